@@ -1,0 +1,37 @@
+#include "console/break_handling.h"
+
+#include "console/console_screen.h"
+#include "console/interrupt_handlers.h"
+#include "normaliser/stop.h"
+#include "platform/bios.h"
+
+volatile uint8_t break_pending;
+
+namespace {
+
+constexpr uint8_t break_exit_status = 255;
+
+}
+
+void handle_ctrl_break()
+{
+    break_pending = 1;
+}
+
+void handle_ctrl_c_exit()
+{
+    stop_program(break_exit_status, CheckedStep::none);
+}
+
+void check_break()
+{
+    if (break_pending == 0)
+        return;
+    break_pending = 0;
+    while (bios::key_available())
+        bios::read_key();
+    static const uint8_t shown[] = {'^', 'C', '\r', '\n'};
+    for (uint8_t character : shown)
+        put_through_bios(character);
+    stop_program(break_exit_status, CheckedStep::none);
+}

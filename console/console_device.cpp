@@ -1,0 +1,62 @@
+#include "console/console_device.h"
+
+#include "console/break_handling.h"
+#include "console/console_screen.h"
+#include "platform/console_transcript.h"
+
+TextFile standard_input;
+TextFile standard_output;
+
+namespace {
+
+// The program never reads the keyboard: a line input here would never be called.
+uint16_t console_read(TextFile& file)
+{
+    file.buffer_pos = 0;
+    file.buffer_end = 0;
+    return 0;
+}
+
+}
+
+void bind_console(TextFile& file)
+{
+    file.state = TextFileState::closed;
+    file.buffer_size = text_buffer_size;
+    file.buffer_pos = 0;
+    file.buffer_end = 0;
+    file.buffer_in_use = file.buffer;
+    file.name[0] = 0;
+    file.name_too_long = false;
+    file.open_fn = console_open;
+}
+
+uint16_t console_open(TextFile& file)
+{
+    if (file.state == TextFileState::input) {
+        file.transfer_fn = console_read;
+        file.flush_fn = console_close;
+        file.close_fn = console_close;
+        return 0;
+    }
+    file.state = TextFileState::output;
+    file.transfer_fn = console_write;
+    file.flush_fn = console_write;
+    file.close_fn = console_close;
+    return 0;
+}
+
+uint16_t console_write(TextFile& file)
+{
+    uint16_t count = file.buffer_pos;
+    file.buffer_pos = 0;
+    platform::console_transcript(file.buffer_in_use, count);
+    put_on_screen(file.buffer_in_use, count);
+    check_break();
+    return 0;
+}
+
+uint16_t console_close(TextFile&)
+{
+    return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <stdint.h>
+
+// The attribute every character is written and every cell blanked with, set once at start.
+extern uint8_t text_attribute;
+
+// Prepares the screen, takes the Ctrl-Break interrupt and binds standard input and output.
+void console_init();
+
+// Puts characters on the screen at the cursor, wrapping and scrolling as the PC's BIOS does.
+void put_on_screen(const uint8_t* characters, uint16_t count);
+
+// Puts one character at the cursor through the BIOS's own cursor and cell functions.
+void put_through_bios(uint8_t character);
+
+void clear_screen();

@@ -1,0 +1,13 @@
+#include "console/interrupt_handlers.h"
+
+namespace {
+
+constexpr uint16_t first_device_failure_code = 150;
+constexpr uint8_t device_failure_mask = 0x1F;
+
+}
+
+uint16_t handle_critical_error(uint8_t error_number)
+{
+    return first_device_failure_code + (error_number & device_failure_mask);
+}

@@ -1,0 +1,45 @@
+#include "console/interrupt_setup.h"
+
+#include "platform/interrupts.h"
+
+namespace {
+
+struct SavedVector {
+    interrupts::Vector vector;
+    interrupts::Address address;
+    bool taken;
+};
+
+SavedVector saved_vectors[] = {
+    {interrupts::Vector::ctrl_c_exit, 0, false},
+    {interrupts::Vector::critical_error, 0, false},
+    {interrupts::Vector::ctrl_break, 0, false},
+};
+
+void take_over(SavedVector& saved)
+{
+    saved.address = interrupts::get_vector(saved.vector);
+    saved.taken = true;
+    interrupts::set_vector(saved.vector, interrupts::own_handler(saved.vector));
+}
+
+}
+
+void install_file_handlers()
+{
+    take_over(saved_vectors[0]);
+    take_over(saved_vectors[1]);
+}
+
+void install_break_handler()
+{
+    take_over(saved_vectors[2]);
+}
+
+void restore_interrupt_vectors()
+{
+    for (SavedVector& saved : saved_vectors) {
+        if (saved.taken)
+            interrupts::set_vector(saved.vector, saved.address);
+    }
+}

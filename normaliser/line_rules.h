@@ -1,0 +1,12 @@
+#pragma once
+#include <stdint.h>
+
+#include "textfile/short_string.h"
+#include "textfile/text_file.h"
+
+// The longest line the result keeps.
+constexpr uint8_t longest_line = 65;
+
+// Decides what becomes of one line read: dropped, copied without its trailing blanks, reported
+// on the console as too long, or rewritten as a section marker. Shortens the line in place.
+void apply_line_rules(ShortString& line, int32_t line_number, TextFile& temporary, TextFile& console);

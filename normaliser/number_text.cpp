@@ -1,0 +1,90 @@
+#include "normaliser/number_text.h"
+
+namespace {
+
+bool in_set(const ShortString& set, uint8_t character)
+{
+    for (uint16_t i = 0; i < set.length; ++i) {
+        if (set.text[i] == character)
+            return true;
+    }
+    return false;
+}
+
+// The value of a digit in the given base, or -1 for any other character.
+int digit_value(uint8_t character, uint32_t base)
+{
+    if (character >= '0' && character <= '9')
+        return character - '0';
+    if (base == 16 && character >= 'A' && character <= 'F')
+        return character - 'A' + 10;
+    if (base == 16 && character >= 'a' && character <= 'f')
+        return character - 'a' + 10;
+    return -1;
+}
+
+ParsedNumber fail_at(uint16_t position)
+{
+    return ParsedNumber{0, static_cast<int16_t>(position)};
+}
+
+// Past this the accumulator takes no further digit, whatever the base.
+constexpr uint32_t accumulator_limit = 268435456;  // 2^28
+
+}
+
+ShortString trim_chars(const ShortString& set, const ShortString& text)
+{
+    uint16_t first = 0;
+    uint16_t end = text.length;
+    while (first < end && in_set(set, text.text[first]))
+        ++first;
+    while (end > first && in_set(set, text.text[end - 1]))
+        --end;
+    ShortString result;
+    result.length = static_cast<uint8_t>(end - first);
+    for (uint16_t i = first; i < end; ++i)
+        result.text[i - first] = text.text[i];
+    return result;
+}
+
+ParsedNumber parse_long(const ShortString& text)
+{
+    const uint16_t length = text.length;
+    uint16_t index = 0;  // positions count from 1: the character at index i is at position i + 1
+    while (index < length && text.text[index] == ' ')
+        ++index;
+    if (index == length)
+        return fail_at(length + 1);
+
+    bool negative = false;
+    if (text.text[index] == '+' || text.text[index] == '-') {
+        negative = text.text[index] == '-';
+        if (++index == length)
+            return fail_at(length + 1);
+    }
+
+    uint32_t base = 10;
+    if (text.text[index] == '$') {
+        base = 16;
+        if (++index == length)
+            return fail_at(length + 1);
+    }
+
+    uint32_t accumulator = 0;
+    for (; index < length; ++index) {
+        int digit = digit_value(text.text[index], base);
+        if (digit < 0 || accumulator >= accumulator_limit)
+            return fail_at(index + 1);
+        accumulator = accumulator * base + static_cast<uint32_t>(digit);
+    }
+
+    if (base == 10) {
+        uint32_t largest = negative ? 2147483648u : 2147483647u;
+        if (accumulator > largest)
+            return fail_at(length + 1);
+    }
+    if (negative)
+        accumulator = 0u - accumulator;
+    return ParsedNumber{static_cast<int32_t>(accumulator), 0};
+}

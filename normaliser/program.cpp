@@ -1,0 +1,72 @@
+#include "normaliser/program.h"
+
+#include "console/console_device.h"
+#include "console/console_screen.h"
+#include "console/interrupt_setup.h"
+#include "normaliser/file_exists.h"
+#include "normaliser/line_rules.h"
+#include "normaliser/stop.h"
+#include "normaliser/temporary_name.h"
+#include "platform/dos.h"
+
+TextFile input_file;
+TextFile temporary_file;
+ShortString line;
+int32_t line_number;
+
+namespace {
+
+TemporaryName temporary_name;
+
+[[noreturn]] void refuse_missing_file(ByteView word)
+{
+    standard_output.write_text(literal_view("Could not locate "), 0);
+    standard_output.write_text(word, 0);
+    standard_output.end_line();
+    check_io(CheckedStep::could_not_locate);
+    stop_program(0, CheckedStep::none);
+}
+
+}
+
+void zelmor_main()
+{
+    install_file_handlers();
+    console_init();
+
+    const ByteView word = dos::command_word(1);
+    if (!file_exists(word))
+        refuse_missing_file(word);
+    clear_screen();
+    line_number = 0;
+
+    input_file.assign(word);
+    input_file.open_read();
+    check_io(CheckedStep::open_input);
+    make_temporary_name(word, temporary_name);
+    temporary_file.assign(temporary_name.view);
+    temporary_file.open_write();
+    check_io(CheckedStep::create_temporary);
+
+    for (;;) {
+        bool at_end = input_file.at_end();
+        check_io(CheckedStep::end_test);
+        if (at_end)
+            break;
+        ++line_number;
+        input_file.read_line(line, ShortString::capacity);
+        check_io(CheckedStep::line_read);
+        apply_line_rules(line, line_number, temporary_file, standard_output);
+    }
+
+    // The input is erased only once the whole result is on disk beside it.
+    input_file.close();
+    check_io(CheckedStep::close_input);
+    temporary_file.close();
+    check_io(CheckedStep::close_temporary);
+    input_file.erase();
+    check_io(CheckedStep::erase_input);
+    temporary_file.rename(word);
+    check_io(CheckedStep::rename_temporary);
+    stop_program(0, CheckedStep::none);
+}

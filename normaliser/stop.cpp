@@ -1,0 +1,76 @@
+#include "normaliser/stop.h"
+
+#include "console/console_device.h"
+#include "console/interrupt_setup.h"
+#include "platform/dos.h"
+#include "textfile/io_error.h"
+
+namespace {
+
+const CodeLocation step_locations[] = {
+    {0x0000, 0x0112},  // open_input
+    {0x0000, 0x0138},  // create_temporary
+    {0x0000, 0x0171},  // end_test
+    {0x0000, 0x019A},  // line_read
+    {0x0000, 0x01E4},  // long_line_warning
+    {0x0000, 0x0246},  // section_marker
+    {0x0000, 0x0283},  // plain_line
+    {0x0000, 0x02C1},  // close_input
+    {0x0000, 0x02D5},  // erase_input
+    {0x0000, 0x02E9},  // close_temporary
+    {0x0000, 0x0307},  // rename_temporary
+    {0x0000, 0x0095},  // could_not_locate
+};
+
+void put_text(const char* text)
+{
+    while (*text != 0)
+        dos::direct_console_output(static_cast<uint8_t>(*text++));
+}
+
+void put_hex_word(uint16_t value)
+{
+    static const char hex_digits[] = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        dos::direct_console_output(static_cast<uint8_t>(hex_digits[(value >> shift) & 0xF]));
+}
+
+}
+
+CodeLocation location_of(CheckedStep step)
+{
+    return step_locations[static_cast<uint8_t>(step)];
+}
+
+void check_io(CheckedStep step)
+{
+    if (pending_io_error != 0)
+        stop_program(pending_io_error, step);
+}
+
+void write_stop_report(uint16_t code, CodeLocation location)
+{
+    uint8_t low = static_cast<uint8_t>(code);
+    put_text("Runtime error ");
+    dos::direct_console_output(static_cast<uint8_t>('0' + low / 100));
+    dos::direct_console_output(static_cast<uint8_t>('0' + low / 10 % 10));
+    dos::direct_console_output(static_cast<uint8_t>('0' + low % 10));
+    put_text(" at ");
+    put_hex_word(location.segment);
+    dos::direct_console_output(':');
+    put_hex_word(location.offset);
+    put_text(".\r\n");
+}
+
+void stop_program(uint16_t exit_status, CheckedStep location)
+{
+    uint8_t status = static_cast<uint8_t>(exit_status);
+    // Closing standard output shows what it still holds, and may itself end in a break, which
+    // starts this sequence over with 255.
+    standard_input.close();
+    standard_output.close();
+    restore_interrupt_vectors();
+    if (location != CheckedStep::none)
+        write_stop_report(status, location_of(location));
+    dos::terminate(status);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/byte_view.h"
+#include "platform_limits.h"
+
+// Room for the longest directory part a checked name can have and the temporary file's own name.
+struct TemporaryName {
+    uint8_t text[platform::name_limit + 16];
+    ByteView view;
+};
+
+// "~ZELMOR~.TMP" in the directory of the named file, so the result replaces the file by a
+// rename within one directory.
+void make_temporary_name(ByteView file_name, TemporaryName& temporary);

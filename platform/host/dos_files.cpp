@@ -1,0 +1,357 @@
+// DOS's file services over POSIX. Handles 0 to 4 are the standard ones; the program's own files
+// get 5 and up, each with a large buffer of its own, as DOS kept disk buffers.
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "platform/dos.h"
+#include "platform/host/host_process.h"
+
+namespace {
+
+constexpr dos::Handle first_file_handle = 5;
+constexpr dos::Handle handle_count = 20;
+constexpr uint32_t host_buffer_size = 64 * 1024;
+
+struct OpenFile {
+    int fd;
+    bool in_use;
+    bool writing;
+    uint32_t buffer_pos;
+    uint32_t buffer_end;
+};
+
+OpenFile open_files[handle_count];
+uint8_t host_buffers[handle_count][host_buffer_size];
+
+// The directory this process creates its file in, locked so that two runs never write one
+// temporary file at once: a later run waits here until the earlier one has ended.
+int locked_directory = -1;
+
+// What an erased file was, so that the file renamed into its place takes its owner and mode.
+struct ErasedFile {
+    bool known;
+    char name[PATH_MAX];
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+};
+
+ErasedFile erased_file;
+
+OpenFile* file_of(dos::Handle handle)
+{
+    if (handle < first_file_handle || handle >= handle_count || !open_files[handle].in_use)
+        return nullptr;
+    return &open_files[handle];
+}
+
+dos::ErrorCode new_handle(int fd, bool writing, dos::Handle& handle)
+{
+    for (dos::Handle h = first_file_handle; h < handle_count; ++h) {
+        if (!open_files[h].in_use) {
+            open_files[h] = OpenFile{fd, true, writing, 0, 0};
+            handle = h;
+            return 0;
+        }
+    }
+    close(fd);
+    return dos::too_many_open_files;
+}
+
+// The directory part of a name, "." when it has none.
+void directory_of(const char* name, char* directory, size_t size)
+{
+    const char* slash = strrchr(name, '/');
+    if (slash == nullptr) {
+        snprintf(directory, size, ".");
+        return;
+    }
+    size_t length = slash == name ? 1 : static_cast<size_t>(slash - name);
+    if (length >= size)
+        length = size - 1;
+    memcpy(directory, name, length);
+    directory[length] = 0;
+}
+
+int open_directory(const char* name)
+{
+    char directory[PATH_MAX];
+    directory_of(name, directory, sizeof directory);
+    return open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+void sync_directory_of(const char* name)
+{
+    int fd = open_directory(name);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+dos::ErrorCode lock_directory_of(const char* name)
+{
+    if (locked_directory >= 0)
+        return 0;
+    int fd = open_directory(name);
+    if (fd < 0)
+        return host::error_from_errno(errno, host::FileStep::other);
+    while (flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            int error = errno;
+            close(fd);
+            return host::error_from_errno(error, host::FileStep::other);
+        }
+    }
+    locked_directory = fd;
+    return 0;
+}
+
+// DOS's read-only attribute stands for the owner's write bit, also for root.
+bool is_read_only(const struct stat& status)
+{
+    return (status.st_mode & S_IWUSR) == 0;
+}
+
+// Writes the whole buffer; false with errno set when the host took less.
+bool write_all(int fd, const uint8_t* bytes, uint32_t count)
+{
+    while (count > 0) {
+        ssize_t written = write(fd, bytes, count);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        bytes += written;
+        count -= static_cast<uint32_t>(written);
+    }
+    return true;
+}
+
+bool is_full_disk(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+// Hands the buffered bytes to the host. A full disk is reported as the short write it is.
+dos::ErrorCode flush(OpenFile& file, bool& short_write)
+{
+    short_write = false;
+    uint32_t count = file.buffer_pos;
+    file.buffer_pos = 0;
+    if (count == 0 || write_all(file.fd, host_buffers[&file - open_files], count))
+        return 0;
+    if (is_full_disk(errno)) {
+        short_write = true;
+        return 0;
+    }
+    return host::error_from_errno(errno, host::FileStep::writing);
+}
+
+}
+
+namespace dos {
+
+ErrorCode create_file(const char* name, Handle& handle)
+{
+    ErrorCode code = lock_directory_of(name);
+    if (code != 0)
+        return code;
+    struct stat status;
+    if (lstat(name, &status) == 0 && (!S_ISREG(status.st_mode) || is_read_only(status)))
+        return access_denied;
+    // Never through a link, and never anything but a regular file: a planted link or FIFO must
+    // not lead the program to overwrite another file or to wait.
+    int fd = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return errno == ELOOP ? access_denied : host::error_from_errno(errno, host::FileStep::other);
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return access_denied;
+    }
+    if (ftruncate(fd, 0) != 0 || fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+        int error = errno;
+        close(fd);
+        return host::error_from_errno(error, host::FileStep::writing);
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return new_handle(fd, true, handle);
+}
+
+ErrorCode open_file(const char* name, Access, Handle& handle)
+{
+    int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return host::error_from_errno(errno, host::FileStep::other);
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return access_denied;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return new_handle(fd, false, handle);
+}
+
+ErrorCode close_file(Handle handle)
+{
+    OpenFile* file = file_of(handle);
+    if (file == nullptr)
+        return invalid_handle;
+    file->in_use = false;
+    ErrorCode code = 0;
+    if (file->writing) {
+        bool short_write = false;
+        code = flush(*file, short_write);
+        if (code == 0 && short_write)
+            code = host::disk_full;  // the disk filled while the last data went out
+        // Written data is made durable before anything may erase what it replaces.
+        if (code == 0 && fsync(file->fd) != 0)
+            code = is_full_disk(errno) ? host::disk_full : host::error_from_errno(errno, host::FileStep::writing);
+    }
+    if (close(file->fd) != 0 && code == 0 && errno != EINTR)
+        code = is_full_disk(errno) ? host::disk_full : host::error_from_errno(errno, host::FileStep::writing);
+    return code;
+}
+
+ErrorCode read_file(Handle handle, uint8_t* buffer, uint16_t count, uint16_t& done)
+{
+    done = 0;
+    OpenFile* file = file_of(handle);
+    if (file == nullptr || file->writing)
+        return invalid_handle;
+    uint8_t* own = host_buffers[handle];
+    if (file->buffer_pos == file->buffer_end) {
+        ssize_t got;
+        do
+            got = read(file->fd, own, host_buffer_size);
+        while (got < 0 && errno == EINTR);
+        if (got < 0)
+            return host::error_from_errno(errno, host::FileStep::reading);
+        file->buffer_pos = 0;
+        file->buffer_end = static_cast<uint32_t>(got);
+    }
+    uint32_t available = file->buffer_end - file->buffer_pos;
+    uint16_t taken = available < count ? static_cast<uint16_t>(available) : count;
+    memcpy(buffer, own + file->buffer_pos, taken);
+    file->buffer_pos += taken;
+    done = taken;
+    return 0;
+}
+
+ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done)
+{
+    done = 0;
+    OpenFile* file = file_of(handle);
+    if (file == nullptr || !file->writing)
+        return invalid_handle;
+    uint8_t* own = host_buffers[handle];
+    uint16_t copied = 0;
+    while (copied < count) {
+        if (file->buffer_pos == host_buffer_size) {
+            bool short_write = false;
+            ErrorCode code = flush(*file, short_write);
+            if (code != 0 || short_write) {
+                done = 0;
+                return code;
+            }
+        }
+        uint32_t room = host_buffer_size - file->buffer_pos;
+        uint32_t wanted = static_cast<uint32_t>(count - copied);
+        uint32_t chunk = wanted < room ? wanted : room;
+        memcpy(own + file->buffer_pos, buffer + copied, chunk);
+        file->buffer_pos += chunk;
+        copied = static_cast<uint16_t>(copied + chunk);
+    }
+    done = count;
+    return 0;
+}
+
+ErrorCode delete_file(const char* name)
+{
+    struct stat status;
+    if (lstat(name, &status) != 0)
+        return host::error_from_errno(errno, host::FileStep::other);
+    if (S_ISDIR(status.st_mode) || is_read_only(status))
+        return access_denied;
+    if (unlink(name) != 0)
+        return host::error_from_errno(errno, host::FileStep::other);
+    erased_file.known = strlen(name) < sizeof erased_file.name;
+    if (erased_file.known) {
+        strcpy(erased_file.name, name);
+        erased_file.owner = status.st_uid;
+        erased_file.group = status.st_gid;
+        erased_file.mode = status.st_mode & 07777;
+    }
+    return 0;
+}
+
+ErrorCode device_information(Handle handle, uint16_t& information)
+{
+    information = 0;
+    int fd;
+    if (handle <= 2) {
+        fd = handle;
+    } else {
+        OpenFile* file = file_of(handle);
+        if (file == nullptr)
+            return invalid_handle;
+        fd = file->fd;
+    }
+    struct stat status;
+    if (fstat(fd, &status) != 0)
+        return invalid_handle;
+    if (S_ISCHR(status.st_mode))
+        information |= device_is_character;
+    return 0;
+}
+
+ErrorCode rename_file(const char* old_name, const char* new_name)
+{
+    // A file put in the place of an erased one takes its owner and group where allowed, then its
+    // permission bits (which a change of owner may have cleared).
+    if (erased_file.known && strcmp(erased_file.name, new_name) == 0) {
+        if (fchownat(AT_FDCWD, old_name, erased_file.owner, erased_file.group, AT_SYMLINK_NOFOLLOW) != 0 &&
+            errno != EPERM)
+            return host::error_from_errno(errno, host::FileStep::other);
+        if (fchmodat(AT_FDCWD, old_name, erased_file.mode, 0) != 0)
+            return host::error_from_errno(errno, host::FileStep::other);
+    }
+    // DOS never renames onto a name that exists.
+    if (syscall(SYS_renameat2, AT_FDCWD, old_name, AT_FDCWD, new_name, RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return host::error_from_errno(errno, host::FileStep::other);
+        if (link(old_name, new_name) != 0)
+            return host::error_from_errno(errno, host::FileStep::other);
+        unlink(old_name);
+    }
+    sync_directory_of(new_name);
+    return 0;
+}
+
+}
+
+namespace host {
+
+void flush_open_files()
+{
+    for (OpenFile& file : open_files) {
+        if (file.in_use && file.writing) {
+            bool short_write = false;
+            flush(file, short_write);
+        }
+    }
+}
+
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <stdint.h>
+
+#include "platform/dos.h"
+
+// What the host's entry hands the platform, and what the platform's parts tell each other.
+namespace host {
+
+void set_arguments(int count, char** values);
+
+// Runs at 4Ch, before the process ends: writes out every buffered file handle.
+void flush_open_files();
+
+// A function to run when the process ends (the terminal's settings back, say), last added first.
+void at_terminate(void (*action)());
+
+// The host's reasons for failure as DOS's error numbers; a device failure goes to whatever the
+// critical-error vector holds.
+// What a short write on this host stands for: DOS wrote fewer bytes, the disk is full.
+constexpr dos::ErrorCode disk_full = 101;
+
+enum class FileStep : uint8_t { reading, writing, other };
+dos::ErrorCode error_from_errno(int error, FileStep step);
+
+// Hands a device failure with DOS's critical-error number to the critical-error vector and
+// returns the code the failing call gives.
+dos::ErrorCode raise_critical_error(uint8_t error_number);
+
+}

@@ -1,0 +1,223 @@
+#include "platform/host/pc_adapter.h"
+
+#include "platform/bios.h"
+#include "platform/machine.h"
+
+namespace host {
+
+PcAdapter adapter;
+
+namespace {
+
+constexpr uint16_t bios_data_segment = 0x0040;
+constexpr uint16_t colour_segment = 0xB800;
+constexpr uint16_t monochrome_segment = 0xB000;
+constexpr uint8_t mode_offset = 0x49;
+constexpr uint8_t columns_offset = 0x4A;
+constexpr uint8_t cursor_offset = 0x50;
+constexpr uint8_t crtc_port_offset = 0x63;
+constexpr uint16_t colour_crtc_port = 0x3D4;
+constexpr uint16_t monochrome_crtc_port = 0x3B4;
+constexpr uint16_t status_port_offset = 6;
+constexpr uint8_t monochrome_mode = 7;
+constexpr uint8_t blank = ' ';
+constexpr uint8_t default_attribute = 0x07;
+
+uint8_t* memory_of(uint16_t segment, uint16_t& offset)
+{
+    if (segment == bios_data_segment && offset < sizeof adapter.bios_data)
+        return adapter.bios_data;
+    if (segment == colour_segment && offset < video_memory_size)
+        return adapter.colour_memory;
+    if (segment == monochrome_segment && offset < video_memory_size)
+        return adapter.monochrome_memory;
+    return nullptr;
+}
+
+uint8_t mode()
+{
+    return adapter.bios_data[mode_offset];
+}
+
+uint8_t columns()
+{
+    return adapter.bios_data[columns_offset];
+}
+
+uint8_t* screen_memory()
+{
+    return mode() == monochrome_mode ? adapter.monochrome_memory : adapter.colour_memory;
+}
+
+uint8_t* cell(uint8_t row, uint8_t column)
+{
+    return screen_memory() + 2 * (row * columns() + column);
+}
+
+void fill(uint8_t attribute)
+{
+    for (uint8_t row = 0; row < adapter.rows; ++row) {
+        for (uint8_t column = 0; column < columns(); ++column) {
+            cell(row, column)[0] = blank;
+            cell(row, column)[1] = attribute;
+        }
+    }
+}
+
+uint16_t crtc_port()
+{
+    return static_cast<uint16_t>(adapter.bios_data[crtc_port_offset] | adapter.bios_data[crtc_port_offset + 1] << 8);
+}
+
+}
+
+void start_adapter(const AdapterStart& start)
+{
+    adapter = PcAdapter{};
+    adapter.bios_data[mode_offset] = start.mode;
+    adapter.bios_data[columns_offset] = start.columns;
+    uint16_t port = start.mode == monochrome_mode ? monochrome_crtc_port : colour_crtc_port;
+    adapter.bios_data[crtc_port_offset] = static_cast<uint8_t>(port);
+    adapter.bios_data[crtc_port_offset + 1] = static_cast<uint8_t>(port >> 8);
+    adapter.rows = start.rows;
+    adapter.has_ega_bios = start.has_ega_bios;
+    fill(start.attribute);
+    bios::set_cursor(start.cursor_row, start.cursor_column);
+}
+
+}
+
+using host::adapter;
+
+namespace bios {
+
+VideoMode get_video_mode()
+{
+    return VideoMode{host::mode(), host::columns()};
+}
+
+void set_video_mode(uint8_t mode)
+{
+    host::AdapterStart start{mode, static_cast<uint8_t>(mode <= 1 ? 40 : 80), 25, adapter.has_ega_bios,
+                             host::default_attribute, 0, 0};
+    host::start_adapter(start);
+}
+
+void set_cursor(uint8_t row, uint8_t column)
+{
+    adapter.bios_data[host::cursor_offset] = column;
+    adapter.bios_data[host::cursor_offset + 1] = row;
+}
+
+void get_cursor(uint8_t& row, uint8_t& column)
+{
+    column = adapter.bios_data[host::cursor_offset];
+    row = adapter.bios_data[host::cursor_offset + 1];
+}
+
+void scroll_up(uint8_t lines, uint8_t attribute, Window window)
+{
+    const int height = window.bottom - window.top + 1;
+    if (lines == 0 || lines >= height)
+        lines = static_cast<uint8_t>(height);
+    for (int row = window.top; row <= window.bottom; ++row) {
+        for (int column = window.left; column <= window.right; ++column) {
+            uint8_t* target = host::cell(static_cast<uint8_t>(row), static_cast<uint8_t>(column));
+            if (row + lines <= window.bottom) {
+                const uint8_t* source = host::cell(static_cast<uint8_t>(row + lines), static_cast<uint8_t>(column));
+                target[0] = source[0];
+                target[1] = source[1];
+            } else {
+                target[0] = host::blank;
+                target[1] = attribute;
+            }
+        }
+    }
+}
+
+uint16_t read_cell()
+{
+    uint8_t row;
+    uint8_t column;
+    get_cursor(row, column);
+    const uint8_t* under = host::cell(row, column);
+    return static_cast<uint16_t>(under[0] | under[1] << 8);
+}
+
+void write_cell(uint8_t character, uint8_t attribute)
+{
+    uint8_t row;
+    uint8_t column;
+    get_cursor(row, column);
+    uint8_t* under = host::cell(row, column);
+    under[0] = character;
+    under[1] = attribute;
+}
+
+void teletype(uint8_t)
+{
+}
+
+uint8_t font_last_row()
+{
+    return adapter.has_ega_bios ? static_cast<uint8_t>(adapter.rows - 1) : 0;
+}
+
+bool key_available()
+{
+    return false;
+}
+
+uint16_t read_key()
+{
+    return 0;
+}
+
+}
+
+namespace machine {
+
+uint8_t read_byte(uint16_t segment, uint16_t offset)
+{
+    uint8_t* memory = host::memory_of(segment, offset);
+    return memory != nullptr ? memory[offset] : 0xFF;
+}
+
+uint16_t read_word(uint16_t segment, uint16_t offset)
+{
+    return static_cast<uint16_t>(read_byte(segment, offset) | read_byte(segment, static_cast<uint16_t>(offset + 1)) << 8);
+}
+
+void write_byte(uint16_t segment, uint16_t offset, uint8_t value)
+{
+    uint8_t* memory = host::memory_of(segment, offset);
+    if (memory != nullptr)
+        memory[offset] = value;
+}
+
+void write_word(uint16_t segment, uint16_t offset, uint16_t value)
+{
+    write_byte(segment, offset, static_cast<uint8_t>(value));
+    write_byte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+}
+
+uint8_t in_byte(uint16_t port)
+{
+    if (port == host::crtc_port() + host::status_port_offset) {
+        adapter.status ^= 1;
+        return adapter.status;
+    }
+    if (port == host::crtc_port() + 1)
+        return adapter.crtc_registers[adapter.crtc_index & 31];
+    return 0xFF;
+}
+
+void out_byte(uint16_t port, uint8_t value)
+{
+    if (port == host::crtc_port())
+        adapter.crtc_index = value;
+    else if (port == host::crtc_port() + 1)
+        adapter.crtc_registers[adapter.crtc_index & 31] = value;
+}
+
+}

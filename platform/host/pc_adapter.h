@@ -1,0 +1,36 @@
+#pragma once
+#include <stdint.h>
+
+// The host's model of a PC text adapter: the BIOS data area fields the console reads, video
+// memory, the CRT controller's registers and status port, and the BIOS functions over them.
+namespace host {
+
+constexpr uint16_t video_memory_size = 0x8000;
+
+struct PcAdapter {
+    uint8_t bios_data[256];  // segment 0040h
+    uint8_t colour_memory[video_memory_size];      // B800h
+    uint8_t monochrome_memory[video_memory_size];  // B000h
+    uint8_t crtc_index;
+    uint8_t crtc_registers[32];
+    uint8_t status;  // bit 0 toggles on every read, as a retrace comes and goes
+    uint8_t rows;
+    bool has_ega_bios;
+};
+
+extern PcAdapter adapter;
+
+struct AdapterStart {
+    uint8_t mode;
+    uint8_t columns;
+    uint8_t rows;
+    bool has_ega_bios;
+    uint8_t attribute;  // of every cell
+    uint8_t cursor_row;
+    uint8_t cursor_column;
+};
+
+// Puts the model in a given state: any mode, size, attribute and cursor.
+void start_adapter(const AdapterStart& start);
+
+}

@@ -1,0 +1,80 @@
+// DOS's process services on the host: the command line, the stop report's output and the end.
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos.h"
+#include "platform/host/host_process.h"
+
+namespace {
+
+int argument_count;
+char** argument_values;
+
+// A link named on the command line stands for the file behind it, which is normalised in its own
+// directory while the link stays a link.
+char resolved_first_word[PATH_MAX];
+bool first_word_resolved;
+
+constexpr int most_terminate_actions = 8;
+void (*terminate_actions[most_terminate_actions])();
+int terminate_action_count;
+
+ByteView view_of(const char* text)
+{
+    size_t length = strlen(text);
+    if (length > UINT16_MAX)
+        length = UINT16_MAX;
+    return ByteView{reinterpret_cast<const uint8_t*>(text), static_cast<uint16_t>(length)};
+}
+
+}
+
+namespace host {
+
+void set_arguments(int count, char** values)
+{
+    argument_count = count;
+    argument_values = values;
+    struct stat status;
+    if (count > 1 && lstat(values[1], &status) == 0 && S_ISLNK(status.st_mode))
+        first_word_resolved = realpath(values[1], resolved_first_word) != nullptr;
+}
+
+void at_terminate(void (*action)())
+{
+    if (terminate_action_count < most_terminate_actions)
+        terminate_actions[terminate_action_count++] = action;
+}
+
+}
+
+namespace dos {
+
+ByteView command_word(uint16_t n)
+{
+    if (n == 1 && first_word_resolved)
+        return view_of(resolved_first_word);
+    if (n >= 1 && n < argument_count)
+        return view_of(argument_values[n]);
+    return ByteView{nullptr, 0};
+}
+
+void direct_console_output(uint8_t character)
+{
+    while (write(STDOUT_FILENO, &character, 1) < 0 && errno == EINTR) {
+    }
+}
+
+void terminate(uint8_t exit_status)
+{
+    host::flush_open_files();
+    while (terminate_action_count > 0)
+        terminate_actions[--terminate_action_count]();
+    _exit(exit_status);
+}
+
+}

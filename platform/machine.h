@@ -1,0 +1,15 @@
+#pragma once
+#include <stdint.h>
+
+// Memory outside the program's own segment (the BIOS data area, video memory) and the I/O ports.
+namespace machine {
+
+uint8_t read_byte(uint16_t segment, uint16_t offset);
+uint16_t read_word(uint16_t segment, uint16_t offset);
+void write_byte(uint16_t segment, uint16_t offset, uint8_t value);
+void write_word(uint16_t segment, uint16_t offset, uint16_t value);
+
+uint8_t in_byte(uint16_t port);
+void out_byte(uint16_t port, uint8_t value);
+
+}

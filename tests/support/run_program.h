@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+#include <vector>
+
+struct RunResult {
+    int exit_status = -1;  // -1 when the program did not end by itself
+    std::string standard_output;
+    std::string standard_error;
+};
+
+// Runs the Linux program with the given arguments in a folder, standard input empty and both
+// output streams captured (so neither is a terminal).
+RunResult run_zelmor(const std::vector<std::string>& arguments, const std::string& folder);
+
+// The same for any program.
+RunResult run_program(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder);

@@ -1,0 +1,246 @@
+#include "textfile/text_file.h"
+
+#include "platform/dos.h"
+#include "textfile/io_error.h"
+
+namespace {
+
+bool is_open(TextFileState state)
+{
+    return state == TextFileState::input || state == TextFileState::output;
+}
+
+bool is_assigned(TextFileState state)
+{
+    return state == TextFileState::closed || is_open(state);
+}
+
+void open_as(TextFile& file, TextFileState state)
+{
+    if (is_open(file.state))
+        file.close();
+    if (!is_assigned(file.state)) {
+        set_io_error(file_not_assigned);
+        return;
+    }
+    file.state = state;
+    file.buffer_pos = 0;
+    file.buffer_end = 0;
+    uint16_t code = file.open_fn(file);
+    if (code != 0) {
+        set_io_error(code);
+        file.state = TextFileState::closed;
+    }
+}
+
+// Reading and writing do nothing while a code is pending, and refuse a file in the wrong state.
+bool ready_for(TextFile& file, TextFileState state, uint16_t refusal)
+{
+    if (pending_io_error != 0)
+        return false;
+    if (file.state != state) {
+        set_io_error(refusal);
+        return false;
+    }
+    return true;
+}
+
+// True when a byte waits at buffer_pos, refilling an empty buffer once.
+bool byte_available(TextFile& file)
+{
+    if (file.buffer_pos < file.buffer_end)
+        return true;
+    set_io_error(file.transfer_fn(file));
+    return file.buffer_pos < file.buffer_end;
+}
+
+bool ends_line(uint8_t byte)
+{
+    return byte == carriage_return || byte == line_feed || byte == end_of_text;
+}
+
+// Drops the rest of the line and its line end; a Ctrl-Z stays in front of the reader.
+void skip_line_end(TextFile& file)
+{
+    while (byte_available(file)) {
+        uint8_t byte = file.buffer_in_use[file.buffer_pos];
+        if (byte == end_of_text)
+            return;
+        ++file.buffer_pos;
+        if (byte == line_feed)
+            return;
+        if (byte == carriage_return) {
+            if (byte_available(file) && file.buffer_in_use[file.buffer_pos] == line_feed)
+                ++file.buffer_pos;
+            return;
+        }
+    }
+}
+
+void put_bytes(TextFile& file, const uint8_t* bytes, uint16_t count)
+{
+    while (count > 0) {
+        uint16_t room = file.buffer_size - file.buffer_pos;
+        uint16_t chunk = count < room ? count : room;
+        uint8_t* target = file.buffer_in_use + file.buffer_pos;
+        for (uint16_t i = 0; i < chunk; ++i)
+            target[i] = bytes[i];
+        file.buffer_pos += chunk;
+        bytes += chunk;
+        count -= chunk;
+        if (file.buffer_pos >= file.buffer_size)
+            set_io_error(file.transfer_fn(file));
+    }
+}
+
+void put_padding(TextFile& file, int16_t width, uint16_t length)
+{
+    static const uint8_t blank = ' ';
+    for (int32_t pad = static_cast<int32_t>(width) - length; pad > 0; --pad)
+        put_bytes(file, &blank, 1);
+}
+
+}
+
+void TextFile::assign(ByteView new_name)
+{
+    handle = 0;
+    state = TextFileState::closed;
+    buffer_size = text_buffer_size;
+    buffer_pos = 0;
+    buffer_end = 0;
+    buffer_in_use = buffer;
+    open_fn = disk_open;
+    transfer_fn = nullptr;
+    flush_fn = nullptr;
+    close_fn = nullptr;
+    name_too_long = !copy_name(new_name, name);
+}
+
+void TextFile::open_read()
+{
+    open_as(*this, TextFileState::input);
+}
+
+void TextFile::open_write()
+{
+    open_as(*this, TextFileState::output);
+}
+
+void TextFile::read_line(ShortString& line, uint8_t max)
+{
+    if (!ready_for(*this, TextFileState::input, file_not_open_for_input)) {
+        line.length = 0;
+        return;
+    }
+    uint16_t stored = 0;
+    bool line_ended = false;
+    while (!line_ended && stored < max && byte_available(*this)) {
+        const uint8_t* bytes = buffer_in_use;
+        uint16_t pos = buffer_pos;
+        while (pos < buffer_end && stored < max) {
+            if (ends_line(bytes[pos])) {
+                line_ended = true;
+                break;
+            }
+            line.text[stored++] = bytes[pos++];
+        }
+        buffer_pos = pos;
+    }
+    line.length = static_cast<uint8_t>(stored);
+
+    if (pending_io_error != 0)
+        return;
+    skip_line_end(*this);
+    if (flush_fn != nullptr)
+        set_io_error(flush_fn(*this));
+}
+
+bool TextFile::at_end()
+{
+    if (!ready_for(*this, TextFileState::input, file_not_open_for_input))
+        return true;
+    if (!byte_available(*this))
+        return true;
+    return buffer_in_use[buffer_pos] == end_of_text;
+}
+
+void TextFile::write_text(ByteView text, int16_t width)
+{
+    if (!ready_for(*this, TextFileState::output, file_not_open_for_output))
+        return;
+    put_padding(*this, width, text.length);
+    put_bytes(*this, text.data, text.length);
+}
+
+void TextFile::write_char(uint8_t character, int16_t width)
+{
+    if (!ready_for(*this, TextFileState::output, file_not_open_for_output))
+        return;
+    put_padding(*this, width, 1);
+    put_bytes(*this, &character, 1);
+}
+
+void TextFile::write_number(int32_t value, int16_t width)
+{
+    if (!ready_for(*this, TextFileState::output, file_not_open_for_output))
+        return;
+    uint8_t digits[11];
+    uint16_t start = sizeof digits;
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    do {
+        digits[--start] = static_cast<uint8_t>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        digits[--start] = '-';
+    uint16_t length = sizeof digits - start;
+    put_padding(*this, width, length);
+    put_bytes(*this, digits + start, length);
+}
+
+void TextFile::end_line()
+{
+    if (!ready_for(*this, TextFileState::output, file_not_open_for_output))
+        return;
+    static const uint8_t line_end[2] = {carriage_return, line_feed};
+    put_bytes(*this, line_end, 2);
+    if (flush_fn != nullptr)
+        set_io_error(flush_fn(*this));
+}
+
+void TextFile::close()
+{
+    if (state == TextFileState::output)
+        set_io_error(transfer_fn(*this));
+    else if (state != TextFileState::input) {
+        set_io_error(file_not_open);
+        return;
+    }
+    set_io_error(close_fn(*this));
+    state = TextFileState::closed;
+}
+
+void TextFile::erase()
+{
+    set_io_error(name_too_long ? dos::path_not_found : dos::delete_file(name));
+}
+
+void TextFile::rename(ByteView new_name)
+{
+    char renamed[platform::name_limit + 1];
+    if (name_too_long || !copy_name(new_name, renamed)) {
+        set_io_error(dos::path_not_found);
+        return;
+    }
+    uint16_t code = dos::rename_file(name, renamed);
+    if (code != 0) {
+        set_io_error(code);
+        return;
+    }
+    for (uint16_t i = 0; i <= platform::name_limit; ++i) {
+        name[i] = renamed[i];
+        if (renamed[i] == 0)
+            break;
+    }
+}

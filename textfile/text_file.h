@@ -1,0 +1,60 @@
+#pragma once
+#include <stdint.h>
+
+#include "platform/byte_view.h"
+#include "platform_limits.h"
+#include "textfile/short_string.h"
+
+enum class TextFileState : uint16_t { unassigned = 0, closed = 1, input = 2, output = 3 };
+
+struct TextFile;
+
+// A device operation returns 0 for success or the failure code to make pending.
+using DeviceOperation = uint16_t (*)(TextFile& file);
+
+constexpr uint16_t text_buffer_size = 128;
+constexpr uint8_t carriage_return = 0x0D;
+constexpr uint8_t line_feed = 0x0A;
+constexpr uint8_t end_of_text = 0x1A;  // Ctrl-Z
+
+// A text file bound to a name, a DOS handle and its own buffer. The state of a transfer is the
+// buffer positions alone; what kind of device lies behind is known only to the operations.
+struct TextFile {
+    uint16_t handle;
+    TextFileState state;
+    uint16_t buffer_size;
+    uint16_t buffer_pos;  // reading: next byte to take; writing: bytes waiting
+    uint16_t buffer_end;  // reading: valid bytes
+    uint8_t* buffer_in_use;
+    DeviceOperation open_fn;
+    DeviceOperation transfer_fn;
+    DeviceOperation flush_fn;  // may be none
+    DeviceOperation close_fn;
+    // A name longer than the platform takes is kept out of `name` and refused by every file step.
+    bool name_too_long;
+    char name[platform::name_limit + 1];
+    uint8_t buffer[text_buffer_size];
+
+    void assign(ByteView new_name);
+    void open_read();
+    void open_write();
+
+    void read_line(ShortString& line, uint8_t max);
+    bool at_end();
+
+    void write_text(ByteView text, int16_t width);
+    void write_char(uint8_t character, int16_t width);
+    void write_number(int32_t value, int16_t width);
+    void end_line();
+
+    void close();
+    void erase();
+    void rename(ByteView new_name);
+};
+
+// Copies name, up to its first zero byte, into a zero-ended field of platform::name_limit + 1
+// bytes. False, with the field empty, when it holds more than platform::name_limit characters.
+bool copy_name(ByteView name, char* field);
+
+// The open_fn that assign installs, and what it installs for disk files and DOS devices.
+uint16_t disk_open(TextFile& file);
