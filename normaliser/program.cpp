@@ -29,6 +29,21 @@ TemporaryName temporary_name;
 
 }
 
+void run_pass(TextFile& input, TextFile& temporary, TextFile& console)
+{
+    line_number = 0;
+    for (;;) {
+        bool at_end = input.at_end();
+        check_io(CheckedStep::end_test);
+        if (at_end)
+            break;
+        ++line_number;
+        input.read_line(line, ShortString::capacity);
+        check_io(CheckedStep::line_read);
+        apply_line_rules(line, line_number, temporary, console);
+    }
+}
+
 void zelmor_main()
 {
     install_file_handlers();
@@ -38,7 +53,6 @@ void zelmor_main()
     if (!file_exists(word))
         refuse_missing_file(word);
     clear_screen();
-    line_number = 0;
 
     input_file.assign(word);
     input_file.open_read();
@@ -48,16 +62,7 @@ void zelmor_main()
     temporary_file.open_write();
     check_io(CheckedStep::create_temporary);
 
-    for (;;) {
-        bool at_end = input_file.at_end();
-        check_io(CheckedStep::end_test);
-        if (at_end)
-            break;
-        ++line_number;
-        input_file.read_line(line, ShortString::capacity);
-        check_io(CheckedStep::line_read);
-        apply_line_rules(line, line_number, temporary_file, standard_output);
-    }
+    run_pass(input_file, temporary_file, standard_output);
 
     // The input is erased only once the whole result is on disk beside it.
     input_file.close();

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Every C++ source and header of the program, its tests and benchmarks is as clang-format writes it
+# with the tree's .clang-format. Fix with: clang-format -i FILE...
+set -euo pipefail
+formatter=$(command -v clang-format-14 || command -v clang-format || true)
+if [ -z "$formatter" ]; then
+  echo "skipped: clang-format is not installed"
+  exit 0
+fi
+folders=()
+for folder in textfile normaliser console platform tests bench; do
+  [ -d "$folder" ] && folders+=("$folder")
+done
+mapfile -t files < <(find "${folders[@]}" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+unformatted=()
+for file in "${files[@]}"; do
+  "$formatter" --dry-run --Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
+done
+if [ ${#unformatted[@]} -gt 0 ]; then
+  echo "not formatted (clang-format -i them): ${unformatted[*]}"
+  for file in "${unformatted[@]}"; do
+    "$formatter" "$file" | diff -u --label "$file" --label "$file (formatted)" "$file" - | head -40 || true
+  done
+  exit 1
+fi
+echo "${#files[@]} files formatted"

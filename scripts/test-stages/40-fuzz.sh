@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Each fuzz target of tests/fuzz runs for a bounded time (ZELMOR_FUZZ_SECONDS, 60 by default), all at
+# once, from its committed corpus. An input that breaks a property or trips a sanitizer fails the
+# stage and is copied into the target's corpus folder, to be committed with the fix: from then on
+# the corpus replay of every build runs it.
+set -euo pipefail
+if ! command -v clang++ >/dev/null; then
+  echo "skipped: clang++ is not installed"
+  exit 0
+fi
+seconds=${ZELMOR_FUZZ_SECONDS:-60}
+targets=(pass number_text text_reader)
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DZELMOR_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+
+run_target() {
+  local target=$1
+  local work=build-fuzz/fuzz-work/$target
+  rm -rf "$work/findings"
+  mkdir -p "$work/corpus" "$work/findings"
+  "build-fuzz/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$work/findings/" "$work/corpus" "tests/fuzz/corpus/$target" >"$work/log" 2>&1
+}
+
+pids=()
+for target in "${targets[@]}"; do
+  run_target "$target" &
+  pids+=($!)
+done
+failed=0
+for index in "${!targets[@]}"; do
+  target=${targets[$index]}
+  work=build-fuzz/fuzz-work/$target
+  if wait "${pids[$index]}"; then
+    echo "$target: $(grep -E '^stat::number_of_executed_units' "$work/log" | awk '{print $2}') inputs, no finding"
+    continue
+  fi
+  failed=1
+  echo "$target: FINDING"
+  grep -E 'property does not hold|ERROR|SUMMARY|runtime error' "$work/log" | head -20 || tail -30 "$work/log"
+  for finding in "$work"/findings/*; do
+    [ -f "$finding" ] || continue
+    cp "$finding" "tests/fuzz/corpus/$target/"
+    echo "  kept as tests/fuzz/corpus/$target/$(basename "$finding"): commit it with the fix"
+  done
+  echo "  full log: $work/log"
+done
+exit $failed

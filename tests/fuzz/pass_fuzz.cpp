@@ -1,0 +1,96 @@
+// The whole pass over arbitrary file contents: the result holds only lines the rules allow, and
+// normalising it once more changes nothing and warns of nothing.
+#include <stddef.h>
+#include <stdint.h>
+#include <string>
+
+#include "capture_device.h"
+#include "fuzz_support.h"
+#include "normaliser/line_rules.h"
+#include "normaliser/program.h"
+#include "support/scratch_folder.h"
+#include "textfile/io_error.h"
+
+namespace {
+
+struct PassOutcome {
+    std::string result;
+    std::string warnings;
+};
+
+PassOutcome normalise(const std::string& content)
+{
+    static const std::string input_path = scratch_path("input.txt");
+    static const std::string temporary_path = scratch_path("result.txt");
+    write_file(input_path, content);
+
+    static TextFile input;
+    static TextFile temporary;
+    static TextFile console;
+    PassOutcome outcome;
+    input.assign(view_of(input_path));
+    input.open_read();
+    temporary.assign(view_of(temporary_path));
+    temporary.open_write();
+    bind_capture(console, outcome.warnings);
+    console.open_write();
+    require(pending_io_error == 0, "the files open");
+
+    run_pass(input, temporary, console);
+    input.close();
+    temporary.close();
+    console.close();
+    require(pending_io_error == 0, "the pass and the closes succeed");
+    outcome.result = read_file(temporary_path);
+    return outcome;
+}
+
+bool is_digit(char character)
+{
+    return character >= '0' && character <= '9';
+}
+
+// "[", an optional "-", a decimal number without leading zeros (and no "-0"), "]".
+bool is_plain_marker(const std::string& line)
+{
+    if (line.size() < 3 || line.front() != '[' || line.back() != ']')
+        return false;
+    const size_t sign = line[1] == '-' ? 1 : 0;
+    const std::string digits = line.substr(1 + sign, line.size() - 2 - sign);
+    if (digits.empty() || (digits[0] == '0' && (digits.size() > 1 || sign == 1)))
+        return false;
+    for (char character : digits) {
+        if (!is_digit(character))
+            return false;
+    }
+    return true;
+}
+
+void require_rule_abiding(const std::string& result)
+{
+    size_t start = 0;
+    while (start < result.size()) {
+        const size_t end = result.find("\r\n", start);
+        require(end != std::string::npos, "every result line ends in CR LF");
+        const std::string line = result.substr(start, end - start);
+        require(line.size() <= longest_line, "no result line is longer than 65 characters");
+        require(line.find_first_of(std::string("\r\n\x1a", 3)) == std::string::npos,
+                "no result line holds a CR, an LF or a Ctrl-Z");
+        require(line.empty() || line.back() != ' ', "no result line ends in a blank");
+        require(line.empty() || line[0] != '!', "no result line begins with '!'");
+        require(line.empty() || line[0] != '[' || is_plain_marker(line), "a result line with '[' is '[' number ']'");
+        start = end + 2;
+    }
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const PassOutcome first = normalise(std::string(reinterpret_cast<const char*>(data), size));
+    require_rule_abiding(first.result);
+    const PassOutcome second = normalise(first.result);
+    require(second.result == first.result, "normalising the result again gives the same bytes");
+    require(second.warnings.empty(), "normalising the result again gives no warning");
+    return 0;
+}
