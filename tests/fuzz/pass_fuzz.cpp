@@ -83,12 +83,33 @@ void require_rule_abiding(const std::string& result)
     }
 }
 
+// Each warning is "Line " number " too long", the numbers rising from line to line.
+void require_plain_warnings(const std::string& warnings)
+{
+    static const std::string prefix = "Line ";
+    static const std::string suffix = " too long\r\n";
+    long previous = 0;
+    size_t start = 0;
+    while (start < warnings.size()) {
+        require(warnings.compare(start, prefix.size(), prefix) == 0, "a warning begins with 'Line '");
+        size_t digits_end = start + prefix.size();
+        long number = 0;
+        while (digits_end < warnings.size() && is_digit(warnings[digits_end]))
+            number = number * 10 + (warnings[digits_end++] - '0');
+        require(number > previous, "the warnings' line numbers rise");
+        require(warnings.compare(digits_end, suffix.size(), suffix) == 0, "a warning ends in ' too long' and CR LF");
+        previous = number;
+        start = digits_end + suffix.size();
+    }
+}
+
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const PassOutcome first = normalise(std::string(reinterpret_cast<const char*>(data), size));
     require_rule_abiding(first.result);
+    require_plain_warnings(first.warnings);
     const PassOutcome second = normalise(first.result);
     require(second.result == first.result, "normalising the result again gives the same bytes");
     require(second.warnings.empty(), "normalising the result again gives no warning");
