@@ -1,17 +1,9 @@
 // The vectors through DOS's functions 35h and 25h; the program's own entries are its stubs.
 #include "platform/interrupts.h"
 
+#include "platform/dos/dos_call.h"
 #include "platform/dos/handler_stubs.h"
 #include "platform/dos/io.h"
-
-namespace {
-
-uint16_t offset_of_entry(void (*entry)())
-{
-    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(entry));
-}
-
-}
 
 namespace interrupts {
 
@@ -33,7 +25,7 @@ Address own_handler(Vector vector)
         entry = ctrl_break_stub;
     else if (vector == Vector::ctrl_c_exit)
         entry = ctrl_c_exit_stub;
-    return static_cast<Address>(io::code_segment()) << 16 | offset_of_entry(entry);
+    return static_cast<Address>(io::code_segment()) << 16 | dos::offset_of(reinterpret_cast<const void*>(entry));
 }
 
 }

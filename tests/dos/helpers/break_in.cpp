@@ -1,14 +1,17 @@
-// BREAKIN TICKS: stays resident and, on the TICKS-th timer tick (INT 1Ch) after the next program
-// has put its own handler on 1Bh, raises INT 1Bh once, as a Ctrl-Break pressed at that moment.
+// BREAKIN TICKS [VECTOR]: stays resident and, on the TICKS-th timer tick (INT 1Ch) after the next
+// program has put its own handler on 1Bh, raises INT 1Bh once, as a Ctrl-Break pressed at that
+// moment. With VECTOR 23 it raises INT 23h instead, as DOS does on a Ctrl-C; a handler there ends
+// the program and never returns, so the timer interrupt is acknowledged first.
 #include "helpers/helper_text.h"
+#include "helpers/resident.h"
 #include "platform/dos/io.h"
 #include "platform/dos/start.h"
 
 extern "C" {
-extern uint8_t bss_end[];
 uint32_t previous_tick_vector;
 uint32_t break_vector_at_start;
 uint16_t ticks_left;
+uint8_t raise_ctrl_c_exit;
 uint8_t break_raised;
 void break_in_tick();
 }
@@ -20,7 +23,7 @@ asm(R"(
     .globl break_in_tick
 break_in_tick:
     cmpb $0, %cs:break_raised
-    jne 2f
+    jne 3f
     pushw %ds
     pushl %eax
     xorw %ax, %ax
@@ -29,12 +32,19 @@ break_in_tick:
     cmpl %cs:break_vector_at_start, %eax
     popl %eax
     popw %ds
-    je 2f
+    je 3f
     decw %cs:ticks_left
-    jnz 2f
+    jnz 3f
     movb $1, %cs:break_raised
+    cmpb $0, %cs:raise_ctrl_c_exit
+    jne 2f
     int $0x1b
+    jmp 3f
 2:
+    movb $0x20, %al
+    outb %al, $0x20
+    int $0x23
+3:
     ljmpw *%cs:previous_tick_vector
 )");
 
@@ -42,13 +52,7 @@ namespace {
 
 constexpr uint8_t timer_tick_vector = 0x1C;
 constexpr uint8_t ctrl_break_vector = 0x1B;
-constexpr uint16_t keep_resident_function = 0x3100;
-constexpr uint16_t paragraph = 16;
-
-uint16_t offset_of_entry(void (*entry)())
-{
-    return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(entry));
-}
+constexpr uint16_t ctrl_c_exit_vector = 0x23;
 
 }
 
@@ -57,11 +61,8 @@ void dos_program()
     ticks_left = command_word_number(1, 10, 0);
     if (ticks_left == 0)
         end_helper(false);
+    raise_ctrl_c_exit = command_word_number(2, 16, ctrl_break_vector) == ctrl_c_exit_vector;
     break_vector_at_start = io::dos_get_vector(ctrl_break_vector);
-    previous_tick_vector = io::dos_get_vector(timer_tick_vector);
-    io::dos_set_vector(timer_tick_vector, io::code_segment(), offset_of_entry(break_in_tick));
-    const uint16_t kept = static_cast<uint16_t>((reinterpret_cast<uintptr_t>(bss_end) + paragraph - 1) / paragraph);
-    io::Registers registers{keep_resident_function, 0, 0, kept, 0, 0};
-    io::dos_interrupt(registers);
-    end_helper(false);
+    hook_vector(timer_tick_vector, break_in_tick, previous_tick_vector);
+    stay_resident();
 }
