@@ -1,3 +1,6 @@
+rem Names that cannot be opened: a missing file, no word at all, a directory, a name ending in a
+rem backslash, a name in quotes (they belong to it) and a name longer than 79 characters, which is
+rem refused whole and shown whole.
 VIDEO 3
 ZELMOR NOFILE.TXT > REPORT.TXT
 EXITCODE STATUS1.TXT
@@ -9,4 +12,6 @@ ZELMOR KEEP.TXT\ >> REPORT.TXT
 EXITCODE STATUS4.TXT
 ZELMOR "KEEP.TXT" >> REPORT.TXT
 EXITCODE STATUS5.TXT
+ZELMOR ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJK.TXT >> REPORT.TXT
+EXITCODE STATUS6.TXT
 SCREEN SCREEN.TXT
