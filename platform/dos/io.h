@@ -151,14 +151,4 @@ inline uint16_t code_segment()
     return segment;
 }
 
-inline void disable_interrupts()
-{
-    asm volatile("cli" : : : "memory");
-}
-
-inline void enable_interrupts()
-{
-    asm volatile("sti" : : : "memory");
-}
-
 }

@@ -10,7 +10,8 @@
 #   expected/  files that C:\NAME must hold afterwards, byte for byte;
 #   absent     optional, names that must not be in C:\NAME afterwards;
 #   same       optional, pairs of files in C:\NAME that must be equal.
-# All scenarios of one adapter run in one DOSBox session; the sessions run side by side.
+# All scenarios of one adapter run in one DOSBox session; the sessions run side by side. With
+# ZELMOR_DOS_KEEP set to a folder, the drives are copied there afterwards for a closer look.
 set -uo pipefail
 build=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -104,6 +105,6 @@ for scenario in "$scenarios"/*/; do
     failed=$((failed + 1))
   fi
 done
-echo "dos scenarios: $passed passed, $failed failed"
+echo "scenarios: $passed passed, $failed failed"
 if [ -n "${ZELMOR_DOS_KEEP:-}" ]; then rm -rf "$ZELMOR_DOS_KEEP"; cp -r "$work" "$ZELMOR_DOS_KEEP"; fi
 [ $failed -eq 0 ]
