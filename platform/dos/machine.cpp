@@ -1,0 +1,38 @@
+// Memory outside the program's segment and the I/O ports, for the console's direct screen output.
+#include "platform/machine.h"
+
+#include "platform/dos/io.h"
+
+namespace machine {
+
+uint8_t read_byte(uint16_t segment, uint16_t offset)
+{
+    return io::far_read_byte(segment, offset);
+}
+
+uint16_t read_word(uint16_t segment, uint16_t offset)
+{
+    return io::far_read_word(segment, offset);
+}
+
+void write_byte(uint16_t segment, uint16_t offset, uint8_t value)
+{
+    io::far_write_byte(segment, offset, value);
+}
+
+void write_word(uint16_t segment, uint16_t offset, uint16_t value)
+{
+    io::far_write_word(segment, offset, value);
+}
+
+uint8_t in_byte(uint16_t port)
+{
+    return io::in_byte(port);
+}
+
+void out_byte(uint16_t port, uint8_t value)
+{
+    io::out_byte(port, value);
+}
+
+}

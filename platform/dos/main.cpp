@@ -1,0 +1,7 @@
+#include "normaliser/program.h"
+#include "platform/dos/start.h"
+
+void dos_program()
+{
+    zelmor_main();
+}

@@ -1,0 +1,6 @@
+imgmount a C:\FULLDISK\FLOPPY.IMG -t floppy > NUL
+copy BIG.TXT A:\ > NUL
+ZELMOR A:\BIG.TXT > REPORT.TXT
+EXITCODE STATUS.TXT
+copy A:\BIG.TXT AFTER.TXT > NUL
+imgmount -u a > NUL
