@@ -96,6 +96,19 @@ void sync_directory_of(const char* name)
     }
 }
 
+// The host says ENOENT both for a missing file and for a missing directory on its path; DOS tells
+// them apart (2 and 3).
+dos::ErrorCode name_error(int error, const char* name)
+{
+    if (error == ENOENT) {
+        int fd = open_directory(name);
+        if (fd < 0)
+            return dos::path_not_found;
+        close(fd);
+    }
+    return host::error_from_errno(error, host::FileStep::other);
+}
+
 dos::ErrorCode lock_directory_of(const char* name)
 {
     if (locked_directory >= 0)
@@ -176,7 +189,7 @@ ErrorCode create_file(const char* name, Handle& handle)
     // not lead the program to overwrite another file or to wait.
     int fd = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
-        return errno == ELOOP ? access_denied : host::error_from_errno(errno, host::FileStep::other);
+        return errno == ELOOP ? access_denied : name_error(errno, name);
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(fd);
         return access_denied;
@@ -194,7 +207,7 @@ ErrorCode open_file(const char* name, Access, Handle& handle)
 {
     int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return host::error_from_errno(errno, host::FileStep::other);
+        return name_error(errno, name);
     struct stat status;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(fd);
@@ -282,7 +295,7 @@ ErrorCode delete_file(const char* name)
 {
     struct stat status;
     if (lstat(name, &status) != 0)
-        return host::error_from_errno(errno, host::FileStep::other);
+        return name_error(errno, name);
     if (S_ISDIR(status.st_mode) || is_read_only(status))
         return access_denied;
     if (unlink(name) != 0)
@@ -330,8 +343,11 @@ ErrorCode rename_file(const char* old_name, const char* new_name)
     }
     // DOS never renames onto a name that exists.
     if (syscall(SYS_renameat2, AT_FDCWD, old_name, AT_FDCWD, new_name, RENAME_NOREPLACE) != 0) {
-        if (errno != EINVAL && errno != ENOSYS)
-            return host::error_from_errno(errno, host::FileStep::other);
+        if (errno != EINVAL && errno != ENOSYS) {
+            const int error = errno;
+            const ErrorCode code = name_error(error, old_name);
+            return code == path_not_found ? code : name_error(error, new_name);
+        }
         if (link(old_name, new_name) != 0)
             return host::error_from_errno(errno, host::FileStep::other);
         unlink(old_name);

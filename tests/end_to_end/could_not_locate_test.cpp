@@ -39,6 +39,8 @@ const LocateRow locate_rows[] = {
     {"a FIFO", {"pipe"}, "pipe"},
     {"a character device", {"/dev/null"}, "/dev/null"},
     {"a link that leads nowhere", {"dangling"}, "dangling"},
+    {"a link to a directory", {"link-to-sub"}, "link-to-sub"},
+    {"a link to a FIFO", {"link-to-pipe"}, "link-to-pipe"},
 };
 
 TEST(CouldNotLocate, NamesTheArgumentTouchesNothingAndEndsWithZero)
@@ -50,6 +52,8 @@ TEST(CouldNotLocate, NamesTheArgumentTouchesNothingAndEndsWithZero)
         ASSERT_EQ(mkdir((folder / "sub").c_str(), 0755), 0);
         ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0644), 0);
         ASSERT_EQ(symlink("missing.txt", (folder / "dangling").c_str()), 0);
+        ASSERT_EQ(symlink("sub", (folder / "link-to-sub").c_str()), 0);
+        ASSERT_EQ(symlink("pipe", (folder / "link-to-pipe").c_str()), 0);
         const std::vector<std::string> names_before = folder_names(folder.path());
 
         RunResult run = run_zelmor(row.arguments, folder.path());

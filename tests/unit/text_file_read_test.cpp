@@ -91,14 +91,21 @@ TEST_F(TextFileReading, EmptyLineLeavesTheCharactersUntouched)
     file.close();
 }
 
-TEST_F(TextFileReading, MissingFileLeavesCodeTwoAndTheFileClosed)
+TEST_F(TextFileReading, MissingFileOrPathLeavesItsCodeAndTheFileClosed)
 {
-    TextFile file{};
-    const std::string path = folder / "missing.txt";
-    file.assign(byte_view(path));
-    file.open_read();
-    EXPECT_EQ(take_io_error(), 2);
-    EXPECT_EQ(file.state, TextFileState::closed);
+    struct MissingRow {
+        const char* name;
+        uint16_t code;
+    };
+    const MissingRow rows[] = {{"missing.txt", 2}, {"nowhere/missing.txt", 3}};
+    for (const MissingRow& row : rows) {
+        TextFile file{};
+        const std::string path = folder / row.name;
+        file.assign(byte_view(path));
+        file.open_read();
+        EXPECT_EQ(take_io_error(), row.code) << row.name;
+        EXPECT_EQ(file.state, TextFileState::closed) << row.name;
+    }
 }
 
 // A device whose first load holds some bytes and whose next load fails, as a read error does.
