@@ -1,29 +1,31 @@
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
-// Copying and scanning a run of bytes four at a time: a line's bytes pass through two buffers on
-// their way to the result, so these loops carry the whole pass. The runs never overlap.
+// Copying and scanning a run of bytes a machine word at a time: a line's bytes pass through two
+// buffers on their way to the result, so these loops carry the whole pass. The runs never overlap.
 namespace byte_runs {
 
-constexpr uint16_t word_size = 4;
+using Word = size_t;
+constexpr uint16_t word_size = sizeof(Word);
 
-inline uint32_t load_word(const uint8_t* bytes)
+inline Word load_word(const uint8_t* bytes)
 {
-    uint32_t word;
+    Word word;
     __builtin_memcpy(&word, bytes, word_size);
     return word;
 }
 
-inline void store_word(uint8_t* bytes, uint32_t word)
+inline void store_word(uint8_t* bytes, Word word)
 {
     __builtin_memcpy(bytes, &word, word_size);
 }
 
 // True when some byte of the word is below limit (limit at most 128).
-inline bool has_byte_below(uint32_t word, uint8_t limit)
+inline bool has_byte_below(Word word, uint8_t limit)
 {
-    const uint32_t ones = 0x01010101u;
-    const uint32_t high_bits = 0x80808080u;
+    const Word ones = static_cast<Word>(-1) / 0xFF;
+    const Word high_bits = ones * 0x80;
     return ((word - ones * limit) & ~word & high_bits) != 0;
 }
 
@@ -43,7 +45,7 @@ uint16_t copy_until(uint8_t* target, const uint8_t* source, uint16_t count, uint
 {
     uint16_t done = 0;
     for (; count - done >= word_size; done += word_size) {
-        const uint32_t word = load_word(source + done);
+        const Word word = load_word(source + done);
         if (has_byte_below(word, static_cast<uint8_t>(limit + 1)))
             break;
         store_word(target + done, word);

@@ -25,6 +25,8 @@ struct OpenFile {
     bool writing;
     uint32_t buffer_pos;
     uint32_t buffer_end;
+    off_t written;         // bytes handed to the host so far
+    off_t written_back;    // of those, the bytes whose write-back has been started
 };
 
 OpenFile open_files[handle_count];
@@ -56,7 +58,7 @@ dos::ErrorCode new_handle(int fd, bool writing, dos::Handle& handle)
 {
     for (dos::Handle h = first_file_handle; h < handle_count; ++h) {
         if (!open_files[h].in_use) {
-            open_files[h] = OpenFile{fd, true, writing, 0, 0};
+            open_files[h] = OpenFile{fd, true, writing, 0, 0, 0, 0};
             handle = h;
             return 0;
         }
@@ -158,14 +160,31 @@ bool is_full_disk(int error)
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
+// The disk starts on written data while the pass goes on, so that making the file durable at
+// close waits only for its last part.
+constexpr off_t write_back_step = 1024 * 1024;
+
+void start_write_back(OpenFile& file, uint32_t count)
+{
+    file.written += count;
+    if (file.written - file.written_back < write_back_step)
+        return;
+    sync_file_range(file.fd, file.written_back, file.written - file.written_back, SYNC_FILE_RANGE_WRITE);
+    file.written_back = file.written;
+}
+
 // Hands the buffered bytes to the host. A full disk is reported as the short write it is.
 dos::ErrorCode flush(OpenFile& file, bool& short_write)
 {
     short_write = false;
     uint32_t count = file.buffer_pos;
     file.buffer_pos = 0;
-    if (count == 0 || write_all(file.fd, host_buffers[&file - open_files], count))
+    if (count == 0)
         return 0;
+    if (write_all(file.fd, host_buffers[&file - open_files], count)) {
+        start_write_back(file, count);
+        return 0;
+    }
     if (is_full_disk(errno)) {
         short_write = true;
         return 0;
