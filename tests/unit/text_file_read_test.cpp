@@ -10,9 +10,18 @@
 
 namespace {
 
-const std::string cr = "\r";
-const std::string lf = "\n";
 const std::string ctrl_z = "\x1a";
+
+// Every byte value but the three that end a line or the text, in order.
+std::string every_ordinary_byte()
+{
+    std::string bytes;
+    for (int value = 0; value < 256; ++value) {
+        if (value != 0x0A && value != 0x0D && value != 0x1A)
+            bytes += static_cast<char>(value);
+    }
+    return bytes;
+}
 
 struct ReadRow {
     const char* name;
@@ -28,6 +37,8 @@ const ReadRow read_rows[] = {
     {"only a Ctrl-Z", ctrl_z, 255, {}},
     {"Ctrl-Z after the last line end", "ab\r\n" + ctrl_z, 255, {"ab"}},
     {"Ctrl-Z cuts the text", "ab" + ctrl_z + "cd\r\n", 255, {"ab"}},
+    {"Ctrl-Z deep in a long line", "line one\r\nabcdefghijk" + ctrl_z + "lmnopqrstuvwxyz\r\n", 255,
+     {"line one", "abcdefghijk"}},
     {"lone CR", "a\rb", 255, {"a", "b"}},
     {"CR CR LF", "\r\r\n", 255, {"", ""}},
     {"lone LF ends a line", "a\nb\n", 255, {"a", "b"}},
@@ -44,6 +55,10 @@ const ReadRow read_rows[] = {
     {"max reached, then a Ctrl-Z", "abcdef" + ctrl_z + "gh", 3, {"abc"}},
     {"high bytes, tab and NUL are characters", std::string("\x80\xff\t\0x", 5) + "\r\n", 255,
      {std::string("\x80\xff\t\0x", 5)}},
+    {"every other byte value is a character", every_ordinary_byte() + "\r\n" + every_ordinary_byte(), 255,
+     {every_ordinary_byte(), every_ordinary_byte()}},
+    {"line ends at every position of a word", "a\rbc\nde\x0bf\r\ng\x19h\x1bi\rjklmnopq\r", 255,
+     {"a", "bc", "de\x0bf", "g\x19h\x1bi", "jklmnopq"}},
 };
 
 class TextFileReading : public ::testing::Test {
