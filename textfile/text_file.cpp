@@ -1,6 +1,7 @@
 #include "textfile/text_file.h"
 
 #include "platform/dos.h"
+#include "textfile/byte_runs.h"
 #include "textfile/io_error.h"
 
 namespace {
@@ -54,9 +55,10 @@ bool byte_available(TextFile& file)
     return file.buffer_pos < file.buffer_end;
 }
 
+// Every byte that ends a line lies at or below Ctrl-Z.
 bool ends_line(uint8_t byte)
 {
-    return byte == carriage_return || byte == line_feed || byte == end_of_text;
+    return byte <= end_of_text && (byte == carriage_return || byte == line_feed || byte == end_of_text);
 }
 
 // Drops the rest of the line and its line end; a Ctrl-Z stays in front of the reader.
@@ -82,9 +84,7 @@ void put_bytes(TextFile& file, const uint8_t* bytes, uint16_t count)
     while (count > 0) {
         uint16_t room = file.buffer_size - file.buffer_pos;
         uint16_t chunk = count < room ? count : room;
-        uint8_t* target = file.buffer_in_use + file.buffer_pos;
-        for (uint16_t i = 0; i < chunk; ++i)
-            target[i] = bytes[i];
+        byte_runs::copy(file.buffer_in_use + file.buffer_pos, bytes, chunk);
         file.buffer_pos += chunk;
         bytes += chunk;
         count -= chunk;
@@ -136,16 +136,14 @@ void TextFile::read_line(ShortString& line, uint8_t max)
     uint16_t stored = 0;
     bool line_ended = false;
     while (!line_ended && stored < max && byte_available(*this)) {
-        const uint8_t* bytes = buffer_in_use;
-        uint16_t pos = buffer_pos;
-        while (pos < buffer_end && stored < max) {
-            if (ends_line(bytes[pos])) {
-                line_ended = true;
-                break;
-            }
-            line.text[stored++] = bytes[pos++];
-        }
-        buffer_pos = pos;
+        // One run of the buffer, no longer than the room left in the line.
+        uint16_t run = buffer_end - buffer_pos;
+        if (run > max - stored)
+            run = static_cast<uint16_t>(max - stored);
+        uint16_t taken = byte_runs::copy_until(line.text + stored, buffer_in_use + buffer_pos, run, end_of_text, ends_line);
+        line_ended = taken < run;
+        stored += taken;
+        buffer_pos += taken;
     }
     line.length = static_cast<uint8_t>(stored);
 

@@ -25,6 +25,8 @@ struct OpenFile {
     bool writing;
     uint32_t buffer_pos;
     uint32_t buffer_end;
+    off_t written;         // bytes handed to the host so far
+    off_t written_back;    // of those, the bytes whose write-back has been started
 };
 
 OpenFile open_files[handle_count];
@@ -56,7 +58,7 @@ dos::ErrorCode new_handle(int fd, bool writing, dos::Handle& handle)
 {
     for (dos::Handle h = first_file_handle; h < handle_count; ++h) {
         if (!open_files[h].in_use) {
-            open_files[h] = OpenFile{fd, true, writing, 0, 0};
+            open_files[h] = OpenFile{fd, true, writing, 0, 0, 0, 0};
             handle = h;
             return 0;
         }
@@ -94,6 +96,19 @@ void sync_directory_of(const char* name)
         fsync(fd);
         close(fd);
     }
+}
+
+// The host says ENOENT both for a missing file and for a missing directory on its path; DOS tells
+// them apart (2 and 3).
+dos::ErrorCode name_error(int error, const char* name)
+{
+    if (error == ENOENT) {
+        int fd = open_directory(name);
+        if (fd < 0)
+            return dos::path_not_found;
+        close(fd);
+    }
+    return host::error_from_errno(error, host::FileStep::other);
 }
 
 dos::ErrorCode lock_directory_of(const char* name)
@@ -145,14 +160,31 @@ bool is_full_disk(int error)
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
+// The disk starts on written data while the pass goes on, so that making the file durable at
+// close waits only for its last part.
+constexpr off_t write_back_step = 1024 * 1024;
+
+void start_write_back(OpenFile& file, uint32_t count)
+{
+    file.written += count;
+    if (file.written - file.written_back < write_back_step)
+        return;
+    sync_file_range(file.fd, file.written_back, file.written - file.written_back, SYNC_FILE_RANGE_WRITE);
+    file.written_back = file.written;
+}
+
 // Hands the buffered bytes to the host. A full disk is reported as the short write it is.
 dos::ErrorCode flush(OpenFile& file, bool& short_write)
 {
     short_write = false;
     uint32_t count = file.buffer_pos;
     file.buffer_pos = 0;
-    if (count == 0 || write_all(file.fd, host_buffers[&file - open_files], count))
+    if (count == 0)
         return 0;
+    if (write_all(file.fd, host_buffers[&file - open_files], count)) {
+        start_write_back(file, count);
+        return 0;
+    }
     if (is_full_disk(errno)) {
         short_write = true;
         return 0;
@@ -176,7 +208,7 @@ ErrorCode create_file(const char* name, Handle& handle)
     // not lead the program to overwrite another file or to wait.
     int fd = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
-        return errno == ELOOP ? access_denied : host::error_from_errno(errno, host::FileStep::other);
+        return errno == ELOOP ? access_denied : name_error(errno, name);
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(fd);
         return access_denied;
@@ -194,7 +226,7 @@ ErrorCode open_file(const char* name, Access, Handle& handle)
 {
     int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return host::error_from_errno(errno, host::FileStep::other);
+        return name_error(errno, name);
     struct stat status;
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(fd);
@@ -282,7 +314,7 @@ ErrorCode delete_file(const char* name)
 {
     struct stat status;
     if (lstat(name, &status) != 0)
-        return host::error_from_errno(errno, host::FileStep::other);
+        return name_error(errno, name);
     if (S_ISDIR(status.st_mode) || is_read_only(status))
         return access_denied;
     if (unlink(name) != 0)
@@ -330,8 +362,11 @@ ErrorCode rename_file(const char* old_name, const char* new_name)
     }
     // DOS never renames onto a name that exists.
     if (syscall(SYS_renameat2, AT_FDCWD, old_name, AT_FDCWD, new_name, RENAME_NOREPLACE) != 0) {
-        if (errno != EINVAL && errno != ENOSYS)
-            return host::error_from_errno(errno, host::FileStep::other);
+        if (errno != EINVAL && errno != ENOSYS) {
+            const int error = errno;
+            const ErrorCode code = name_error(error, old_name);
+            return code == path_not_found ? code : name_error(error, new_name);
+        }
         if (link(old_name, new_name) != 0)
             return host::error_from_errno(errno, host::FileStep::other);
         unlink(old_name);

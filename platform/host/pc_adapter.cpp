@@ -1,5 +1,7 @@
 #include "platform/host/pc_adapter.h"
 
+#include <string.h>
+
 #include "platform/bios.h"
 #include "platform/machine.h"
 
@@ -120,17 +122,17 @@ void scroll_up(uint8_t lines, uint8_t attribute, Window window)
     const int height = window.bottom - window.top + 1;
     if (lines == 0 || lines >= height)
         lines = static_cast<uint8_t>(height);
+    // Row by row: a screen full of warnings scrolls once per line.
+    const size_t row_bytes = 2 * static_cast<size_t>(window.right - window.left + 1);
     for (int row = window.top; row <= window.bottom; ++row) {
-        for (int column = window.left; column <= window.right; ++column) {
-            uint8_t* target = host::cell(static_cast<uint8_t>(row), static_cast<uint8_t>(column));
-            if (row + lines <= window.bottom) {
-                const uint8_t* source = host::cell(static_cast<uint8_t>(row + lines), static_cast<uint8_t>(column));
-                target[0] = source[0];
-                target[1] = source[1];
-            } else {
-                target[0] = host::blank;
-                target[1] = attribute;
-            }
+        uint8_t* target = host::cell(static_cast<uint8_t>(row), window.left);
+        if (row + lines <= window.bottom) {
+            memcpy(target, host::cell(static_cast<uint8_t>(row + lines), window.left), row_bytes);
+            continue;
+        }
+        for (size_t i = 0; i < row_bytes; i += 2) {
+            target[i] = host::blank;
+            target[i + 1] = attribute;
         }
     }
 }

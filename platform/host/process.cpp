@@ -39,8 +39,12 @@ void set_arguments(int count, char** values)
 {
     argument_count = count;
     argument_values = values;
+    // Only a link to a regular file is resolved: for anything else the program shows the word as
+    // it was given when it refuses it.
     struct stat status;
-    if (count > 1 && lstat(values[1], &status) == 0 && S_ISLNK(status.st_mode))
+    struct stat target;
+    if (count > 1 && lstat(values[1], &status) == 0 && S_ISLNK(status.st_mode) && stat(values[1], &target) == 0 &&
+        S_ISREG(target.st_mode))
         first_word_resolved = realpath(values[1], resolved_first_word) != nullptr;
 }
 

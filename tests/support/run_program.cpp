@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr unsigned hang_limit_seconds = 30;
+
 void drain(int stdout_fd, int stderr_fd, RunResult& result)
 {
     pollfd fds[2] = {{stdout_fd, POLLIN, 0}, {stderr_fd, POLLIN, 0}};
@@ -48,6 +50,8 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         dup2(err_pipe[1], 2);
         close(out_pipe[0]);
         close(err_pipe[0]);
+        // A program that hangs is ended, so a test fails instead of waiting for ever.
+        alarm(hang_limit_seconds);
         if (chdir(folder.c_str()) != 0)
             _exit(126);
         std::vector<char*> argv;

@@ -3,7 +3,7 @@
 #include <vector>
 
 struct RunResult {
-    int exit_status = -1;  // -1 when the program did not end by itself
+    int exit_status = -1;  // -1 when the program did not end by itself (a hang is ended after 30 s)
     std::string standard_output;
     std::string standard_error;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // A fresh folder under the system's temporary directory, removed with everything in it at the end.
 class ScratchFolder {
@@ -19,6 +20,9 @@ private:
 void write_file(const std::string& path, const std::string& bytes);
 std::string read_file(const std::string& path);
 bool file_exists_at(const std::string& path);
+
+// The names in a folder, sorted, without "." and "..".
+std::vector<std::string> folder_names(const std::string& path);
 
 // True when the tests run as root, which mounting a file system needs.
 bool running_as_root();

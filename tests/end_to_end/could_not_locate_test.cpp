@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+std::string repeated(const std::string& part, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += part;
+    return text;
+}
+
+struct LocateRow {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string shown;  // what follows "Could not locate "
+};
+
+const LocateRow locate_rows[] = {
+    {"no argument", {}, ""},
+    {"empty argument", {""}, ""},
+    {"ends in a backslash, though that file exists", {"notes.txt\\"}, "notes.txt\\"},
+    {"ends in a slash", {"sub/"}, "sub/"},
+    {"a directory", {"sub"}, "sub"},
+    {"a missing file", {"missing.txt"}, "missing.txt"},
+    {"a missing directory on the path", {"nowhere/notes.txt"}, "nowhere/notes.txt"},
+    {"quotes belong to the name", {"\"notes.txt\""}, "\"notes.txt\""},
+    {"a tab belongs to the name", {"\tnotes.txt"}, "\tnotes.txt"},
+    {"over 255 characters, though it names an existing file", {repeated("./", 124) + "notes.txt"},
+     repeated("./", 124) + "notes.txt"},
+    {"a FIFO", {"pipe"}, "pipe"},
+    {"a character device", {"/dev/null"}, "/dev/null"},
+    {"a link that leads nowhere", {"dangling"}, "dangling"},
+    {"a link to a directory", {"link-to-sub"}, "link-to-sub"},
+    {"a link to a FIFO", {"link-to-pipe"}, "link-to-pipe"},
+};
+
+TEST(CouldNotLocate, NamesTheArgumentTouchesNothingAndEndsWithZero)
+{
+    for (const LocateRow& row : locate_rows) {
+        ScratchFolder folder;
+        write_file(folder / "notes.txt", "keep   \r\n");
+        write_file(folder / "notes.txt\\", "keep   \r\n");
+        ASSERT_EQ(mkdir((folder / "sub").c_str(), 0755), 0);
+        ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0644), 0);
+        ASSERT_EQ(symlink("missing.txt", (folder / "dangling").c_str()), 0);
+        ASSERT_EQ(symlink("sub", (folder / "link-to-sub").c_str()), 0);
+        ASSERT_EQ(symlink("pipe", (folder / "link-to-pipe").c_str()), 0);
+        const std::vector<std::string> names_before = folder_names(folder.path());
+
+        RunResult run = run_zelmor(row.arguments, folder.path());
+        EXPECT_EQ(run.exit_status, 0) << row.name;
+        EXPECT_EQ(run.standard_error, "Could not locate " + row.shown + "\n") << row.name;
+        EXPECT_EQ(run.standard_output, "") << row.name;
+        EXPECT_EQ(folder_names(folder.path()), names_before) << row.name;
+        EXPECT_EQ(read_file(folder / "notes.txt"), "keep   \r\n") << row.name;
+        EXPECT_TRUE(folder_names(folder / "sub").empty()) << row.name;
+    }
+}
+
+}

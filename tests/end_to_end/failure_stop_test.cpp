@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
+#include "support/stop_report_text.h"
+#include "support/tmpfs_mount.h"
+
+namespace {
+
+const std::string input_text = "! comment\r\nvalue   \r\n[ 3 ]\r\n";
+const std::string result_text = "value\r\n[3]\r\n";
+const std::string temporary_name = "~ZELMOR~.TMP";
+
+bool is_link(const std::string& path)
+{
+    struct stat status;
+    return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+struct StopRow {
+    const char* name;
+    std::function<void(const ScratchFolder&)> prepare;
+    std::string argument;
+    unsigned code;
+    CheckedStep step;
+    std::function<void(const ScratchFolder&, const char*)> check;  // what else must hold afterwards
+};
+
+const StopRow stop_rows[] = {
+    {"read-only input: the pass runs, the erasing fails",
+     [](const ScratchFolder& f) { chmod((f / "notes.txt").c_str(), 0444); }, "notes.txt", 5, CheckedStep::erase_input,
+     [](const ScratchFolder& f, const char* name) {
+         EXPECT_EQ(read_file(f / temporary_name), result_text) << name << ": the result stays complete beside it";
+     }},
+    {"read-only leftover temporary file",
+     [](const ScratchFolder& f) {
+         write_file(f / temporary_name, "old");
+         chmod((f / temporary_name).c_str(), 0444);
+     },
+     "notes.txt", 5, CheckedStep::create_temporary,
+     [](const ScratchFolder& f, const char* name) { EXPECT_EQ(read_file(f / temporary_name), "old") << name; }},
+    {"planted link to another file",
+     [](const ScratchFolder& f) {
+         write_file(f / "victim.txt", "precious");
+         symlink("victim.txt", (f / temporary_name).c_str());
+     },
+     "notes.txt", 5, CheckedStep::create_temporary,
+     [](const ScratchFolder& f, const char* name) {
+         EXPECT_EQ(read_file(f / "victim.txt"), "precious") << name;
+         EXPECT_TRUE(is_link(f / temporary_name)) << name;
+     }},
+    {"planted link that leads nowhere",
+     [](const ScratchFolder& f) { symlink("created.txt", (f / temporary_name).c_str()); }, "notes.txt", 5,
+     CheckedStep::create_temporary,
+     [](const ScratchFolder& f, const char* name) {
+         EXPECT_FALSE(file_exists_at(f / "created.txt")) << name;
+         EXPECT_TRUE(is_link(f / temporary_name)) << name;
+     }},
+    {"planted FIFO", [](const ScratchFolder& f) { mkfifo((f / temporary_name).c_str(), 0666); }, "notes.txt", 5,
+     CheckedStep::create_temporary, [](const ScratchFolder&, const char*) {}},
+    {"a directory of that name", [](const ScratchFolder& f) { mkdir((f / temporary_name).c_str(), 0755); },
+     "notes.txt", 5, CheckedStep::create_temporary, [](const ScratchFolder&, const char*) {}},
+    {"no room for the temporary name beside a 255-character name", [](const ScratchFolder&) {},
+     [] {
+         std::string name;
+         for (int i = 0; i < 123; ++i)
+             name += "./";
+         return name + "notes.txt";
+     }(),
+     3, CheckedStep::create_temporary,
+     [](const ScratchFolder& f, const char* name) { EXPECT_FALSE(file_exists_at(f / temporary_name)) << name; }},
+};
+
+TEST(FailureStop, ReportsTheCodeAndKeepsTheInput)
+{
+    for (const StopRow& row : stop_rows) {
+        ScratchFolder folder;
+        write_file(folder / "notes.txt", input_text);
+        row.prepare(folder);
+        RunResult run = run_zelmor({row.argument}, folder.path());
+        EXPECT_EQ(run.exit_status, static_cast<int>(row.code)) << row.name;
+        EXPECT_EQ(run.standard_output, stop_report(row.code, row.step)) << row.name;
+        EXPECT_EQ(run.standard_error, "") << row.name << ": the report goes to standard output alone";
+        EXPECT_EQ(read_file(folder / "notes.txt"), input_text) << row.name;
+        row.check(folder, row.name);
+    }
+}
+
+struct FullDiskRow {
+    const char* name;
+    int input_lines;
+    const char* size;
+    CheckedStep step;
+};
+
+// Lines of 40 characters; the host writes 64 KiB at a time, so a result under that size meets the
+// full disk when the temporary file is closed, and a larger one during the pass.
+const FullDiskRow full_disk_rows[] = {
+    {"full while the last part is written at close", 1200, "64k", CheckedStep::close_temporary},
+    {"full during the pass", 4000, "256k", CheckedStep::plain_line},
+};
+
+TEST(FailureStop, FullDiskGives101AndLeavesTheInputByteIdentical)
+{
+    if (!running_as_root())
+        GTEST_SKIP() << "mounting a small tmpfs for a full disk needs root";
+    for (const FullDiskRow& row : full_disk_rows) {
+        ScratchFolder folder;
+        TmpfsMount disk(folder / "disk", row.size);
+        if (!disk.mounted())
+            GTEST_SKIP() << "could not mount a tmpfs here";
+        std::string input;
+        for (int i = 0; i < row.input_lines; ++i) {
+            std::string line = "entry " + std::to_string(i);
+            input += line + std::string(38 - line.size(), '.') + "\r\n";
+        }
+        write_file(disk.path() + "/notes.txt", input);
+        ASSERT_EQ(read_file(disk.path() + "/notes.txt"), input) << row.name << ": the input must fit";
+        RunResult run = run_zelmor({"disk/notes.txt"}, folder.path());
+        EXPECT_EQ(run.exit_status, 101) << row.name;
+        EXPECT_EQ(run.standard_output, stop_report(101, row.step)) << row.name;
+        EXPECT_EQ(read_file(disk.path() + "/notes.txt"), input) << row.name;
+        EXPECT_TRUE(file_exists_at(disk.path() + "/" + temporary_name)) << row.name;
+    }
+}
+
+}

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+struct ResultRow {
+    const char* name;
+    std::string input;
+    std::string result;
+    std::string messages;
+};
+
+const std::string long_line = std::string(66, 'L');
+
+const ResultRow result_rows[] = {
+    {"empty file", "", "", ""},
+    {"only a Ctrl-Z", "\x1a", "", ""},
+    {"only comments", "!one\r\n!two\r\n", "", ""},
+    {"lone LF line ends become CR LF", "one\ntwo  \n\nthree", "one\r\ntwo\r\n\r\nthree\r\n", ""},
+    {"lone CR line ends become CR LF", "one\rtwo\r", "one\r\ntwo\r\n", ""},
+    {"a Ctrl-Z ends the text", "kept\r\n\x1a" "dropped\r\n", "kept\r\n", ""},
+    {"warnings count every line read", "!c\r\n" + long_line + "\r\n[x]\r\n" + long_line + "  \r\nok\r\n", "ok\r\n",
+     "Line 2 too long\nLine 4 too long\n"},
+    {"a physical line of 300 characters is reported once", std::string(300, 'p') + "\r\nafter\r\n", "after\r\n",
+     "Line 1 too long\n"},
+    {"abc and 297 blanks", "abc" + std::string(297, ' ') + "\r\n", "abc\r\n", ""},
+    {"a result longer than the host's buffers",
+     [] {
+         std::string text;
+         for (int i = 0; i < 40000; ++i)
+             text += "line " + std::to_string(i) + "   \n";
+         return text;
+     }(),
+     [] {
+         std::string text;
+         for (int i = 0; i < 40000; ++i)
+             text += "line " + std::to_string(i) + "\r\n";
+         return text;
+     }(),
+     ""},
+};
+
+TEST(NormalisingRun, ReplacesTheFileWithItsNormalisedLines)
+{
+    for (const ResultRow& row : result_rows) {
+        ScratchFolder folder;
+        write_file(folder / "notes.txt", row.input);
+        RunResult run = run_zelmor({"notes.txt"}, folder.path());
+        EXPECT_EQ(run.exit_status, 0) << row.name;
+        EXPECT_EQ(read_file(folder / "notes.txt"), row.result) << row.name;
+        EXPECT_EQ(run.standard_error, row.messages) << row.name;
+        EXPECT_EQ(run.standard_output, "") << row.name;
+        EXPECT_EQ(folder_names(folder.path()), std::vector<std::string>{"notes.txt"}) << row.name;
+    }
+}
+
+struct NameRow {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string file;  // the file, relative to the folder, that the arguments name
+};
+
+const NameRow name_rows[] = {
+    {"two words: only the first is used", {"notes.txt", "other.txt"}, "notes.txt"},
+    {"a name in a subdirectory", {"sub/notes.txt"}, "sub/notes.txt"},
+    {"a blank inside one argument", {"my notes.txt"}, "my notes.txt"},
+    {"a name of exactly 255 characters is used whole", {std::string(251, 'n') + ".txt"},
+     std::string(251, 'n') + ".txt"},
+};
+
+TEST(NormalisingRun, TheFirstArgumentNamesTheFile)
+{
+    for (const NameRow& row : name_rows) {
+        ScratchFolder folder;
+        ASSERT_EQ(mkdir((folder / "sub").c_str(), 0755), 0);
+        const std::vector<std::string> names = {"notes.txt", "other.txt", "sub/notes.txt", "my notes.txt", row.file};
+        for (const std::string& name : names)
+            write_file(folder / name, "x  \r\n");
+        RunResult run = run_zelmor(row.arguments, folder.path());
+        EXPECT_EQ(run.exit_status, 0) << row.name;
+        for (const std::string& name : names)
+            EXPECT_EQ(read_file(folder / name), name == row.file ? "x\r\n" : "x  \r\n") << row.name << ": " << name;
+        EXPECT_FALSE(file_exists_at(folder / "~ZELMOR~.TMP")) << row.name;
+        EXPECT_FALSE(file_exists_at(folder / "sub/~ZELMOR~.TMP")) << row.name;
+    }
+}
+
+TEST(NormalisingRun, LeftoverTemporaryFileIsEmptiedAndReused)
+{
+    ScratchFolder folder;
+    write_file(folder / "notes.txt", "short\r\n");
+    write_file(folder / "~ZELMOR~.TMP", std::string(5000, 'o'));
+    RunResult run = run_zelmor({"notes.txt"}, folder.path());
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(read_file(folder / "notes.txt"), "short\r\n");
+    EXPECT_FALSE(file_exists_at(folder / "~ZELMOR~.TMP"));
+}
+
+// Every rule in one file: comments, blanks, long lines, markers kept, rewritten and dropped.
+TEST(NormalisingRun, MarkersMixedWithTheOtherRules)
+{
+    const std::vector<std::pair<std::string, std::string>> lines = {
+        {"! settings", ""},
+        {"[7]", "[7]"},
+        {"[ 7 ]   ", "[7]"},
+        {"[007]", "[7]"},
+        {"[-0]", "[0]"},
+        {"[+5]", "[5]"},
+        {"[ -5 ]", "[-5]"},
+        {"[$1F]", "[31]"},
+        {"[$ff]", "[255]"},
+        {"[-$10]", "[-16]"},
+        {"[ $1F ]", "[31]"},
+        {"[12", "[12]"},
+        {"[[5]]", "[5]"},
+        {"[ ] 5", "[5]"},
+        {"[  12  ]", "[12]"},
+        {"[1234567]", "[12345]"},
+        {"[-12345]", "[-1234]"},
+        {"[$FFFFF]", "[65535]"},
+        {"[5]   x", "[5]"},
+        {"[12] text", ""},
+        {"[5] comment", ""},
+        {"[12]34", ""},
+        {"[]", ""},
+        {"[", ""},
+        {"[[[[[[5", ""},
+        {"[x]", ""},
+        {"[1 2]", ""},
+        {"[-]", ""},
+        {"[$]", ""},
+        {"[--5]", ""},
+        {"[ + 5]", ""},
+        {"[0x1F]", ""},
+        {"[$1G]", ""},
+        {"[$-1]", ""},
+        {"[-$]", ""},
+        {"[\t1]", ""},
+        {" [5]", " [5]"},
+        {"[5" + std::string(70, ' ') + "x", ""},  // line 38: too long, never a marker
+        {"!" + std::string(100, '!'), ""},
+        {"name = value    ", "name = value"},
+        {"      ", "\x01"},  // an empty line in the result
+        {"[ 42 ]", "[42]"},
+    };
+    std::string input;
+    std::string expected;
+    for (const auto& [line, result] : lines) {
+        input += line + "\r\n";
+        if (result == "\x01")
+            expected += "\r\n";
+        else if (!result.empty())
+            expected += result + "\r\n";
+    }
+    ScratchFolder folder;
+    write_file(folder / "settings.ini", input);
+    RunResult run = run_zelmor({"settings.ini"}, folder.path());
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(read_file(folder / "settings.ini"), expected);
+    EXPECT_EQ(run.standard_error, "Line 38 too long\n");
+    EXPECT_EQ(run.standard_output, "");
+}
+
+}

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/scratch_folder.h"
+#include "support/short_string_text.h"
+#include "textfile/io_error.h"
+#include "textfile/text_file.h"
+
+namespace {
+
+const std::string ctrl_z = "\x1a";
+
+// Every byte value but the three that end a line or the text, in order.
+std::string every_ordinary_byte()
+{
+    std::string bytes;
+    for (int value = 0; value < 256; ++value) {
+        if (value != 0x0A && value != 0x0D && value != 0x1A)
+            bytes += static_cast<char>(value);
+    }
+    return bytes;
+}
+
+struct ReadRow {
+    const char* name;
+    std::string bytes;
+    uint8_t max;
+    std::vector<std::string> lines;
+};
+
+const ReadRow read_rows[] = {
+    {"CR LF ends lines", "ab\r\ncd\r\n", 255, {"ab", "cd"}},
+    {"no final line end", "ab\r\ncd", 255, {"ab", "cd"}},
+    {"empty file", "", 255, {}},
+    {"only a Ctrl-Z", ctrl_z, 255, {}},
+    {"Ctrl-Z after the last line end", "ab\r\n" + ctrl_z, 255, {"ab"}},
+    {"Ctrl-Z cuts the text", "ab" + ctrl_z + "cd\r\n", 255, {"ab"}},
+    {"Ctrl-Z deep in a long line", "line one\r\nabcdefghijk" + ctrl_z + "lmnopqrstuvwxyz\r\n", 255,
+     {"line one", "abcdefghijk"}},
+    {"lone CR", "a\rb", 255, {"a", "b"}},
+    {"CR CR LF", "\r\r\n", 255, {"", ""}},
+    {"lone LF ends a line", "a\nb\n", 255, {"a", "b"}},
+    {"LF then CR are two line ends", "a\n\rb", 255, {"a", "", "b"}},
+    {"CR LF then LF", "a\r\n\nb", 255, {"a", "", "b"}},
+    {"300 characters read with max 255", std::string(300, 'x') + "\r\nnext", 255, {std::string(255, 'x'), "next"}},
+    {"300 characters ended by a lone LF", std::string(300, 'x') + "\nnext", 255, {std::string(255, 'x'), "next"}},
+    {"exactly 255 characters", std::string(255, 'y') + "\r\nnext\r\n", 255, {std::string(255, 'y'), "next"}},
+    {"CR at byte 128, LF at byte 129", std::string(127, 'a') + "\r\nb", 255, {std::string(127, 'a'), "b"}},
+    {"lone CR at byte 128, LF at byte 130", std::string(127, 'a') + "\rc\n", 255, {std::string(127, 'a'), "c"}},
+    {"a line across two buffer loads", std::string(200, 'z') + "\r\n", 255, {std::string(200, 'z')}},
+    {"max cuts the line", "abcdef\r\ngh", 3, {"abc", "gh"}},
+    {"max reached right before the line end", "abc\r\nd", 3, {"abc", "d"}},
+    {"max reached, then a Ctrl-Z", "abcdef" + ctrl_z + "gh", 3, {"abc"}},
+    {"high bytes, tab and NUL are characters", std::string("\x80\xff\t\0x", 5) + "\r\n", 255,
+     {std::string("\x80\xff\t\0x", 5)}},
+    {"every other byte value is a character", every_ordinary_byte() + "\r\n" + every_ordinary_byte(), 255,
+     {every_ordinary_byte(), every_ordinary_byte()}},
+    {"line ends at every position of a word", "a\rbc\nde\x0bf\r\ng\x19h\x1bi\rjklmnopq\r", 255,
+     {"a", "bc", "de\x0bf", "g\x19h\x1bi", "jklmnopq"}},
+};
+
+class TextFileReading : public ::testing::Test {
+protected:
+    void SetUp() override { take_io_error(); }
+    void TearDown() override { take_io_error(); }
+
+    ScratchFolder folder;
+};
+
+TEST_F(TextFileReading, DeliversLinesUntilTheEnd)
+{
+    for (const ReadRow& row : read_rows) {
+        const std::string path = folder / "input.txt";
+        write_file(path, row.bytes);
+        TextFile file{};
+        file.assign(byte_view(path));
+        file.open_read();
+        std::vector<std::string> lines;
+        while (!file.at_end() && lines.size() <= row.lines.size()) {
+            ShortString line{};
+            line.length = 99;
+            file.read_line(line, row.max);
+            lines.push_back(text_of(line));
+        }
+        EXPECT_EQ(lines, row.lines) << row.name;
+        EXPECT_TRUE(file.at_end()) << row.name;
+        EXPECT_EQ(take_io_error(), 0) << row.name;
+        file.close();
+        EXPECT_EQ(file.state, TextFileState::closed) << row.name;
+    }
+}
+
+TEST_F(TextFileReading, EmptyLineLeavesTheCharactersUntouched)
+{
+    const std::string path = folder / "input.txt";
+    write_file(path, "\r\n");
+    TextFile file{};
+    file.assign(byte_view(path));
+    file.open_read();
+    ShortString line = short_string("# marker");
+    file.read_line(line, 255);
+    EXPECT_EQ(line.length, 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(line.text), 8), "# marker");
+    file.close();
+}
+
+TEST_F(TextFileReading, MissingFileOrPathLeavesItsCodeAndTheFileClosed)
+{
+    struct MissingRow {
+        const char* name;
+        uint16_t code;
+    };
+    const MissingRow rows[] = {{"missing.txt", 2}, {"nowhere/missing.txt", 3}};
+    for (const MissingRow& row : rows) {
+        TextFile file{};
+        const std::string path = folder / row.name;
+        file.assign(byte_view(path));
+        file.open_read();
+        EXPECT_EQ(take_io_error(), row.code) << row.name;
+        EXPECT_EQ(file.state, TextFileState::closed) << row.name;
+    }
+}
+
+// A device whose first load holds some bytes and whose next load fails, as a read error does.
+uint16_t failing_load_count;
+
+uint16_t load_then_fail(TextFile& file)
+{
+    if (failing_load_count++ > 0) {
+        file.buffer_pos = 0;
+        file.buffer_end = 0;
+        return 152;
+    }
+    file.buffer_in_use[0] = 'a';
+    file.buffer_in_use[1] = 'b';
+    file.buffer_pos = 0;
+    file.buffer_end = 2;
+    return 0;
+}
+
+uint16_t open_failing_reader(TextFile& file)
+{
+    failing_load_count = 0;
+    file.transfer_fn = load_then_fail;
+    file.flush_fn = nullptr;
+    file.close_fn = [](TextFile&) -> uint16_t { return 0; };
+    return 0;
+}
+
+TEST_F(TextFileReading, ReadFailureEndsTheLineAndStaysPending)
+{
+    TextFile file{};
+    file.assign(literal_view("device"));
+    file.open_fn = open_failing_reader;
+    file.open_read();
+    ShortString line{};
+    file.read_line(line, 255);
+    EXPECT_EQ(text_of(line), "ab");
+    EXPECT_EQ(pending_io_error, 152);
+    EXPECT_TRUE(file.at_end());
+    file.read_line(line, 255);
+    EXPECT_EQ(line.length, 0);
+    EXPECT_EQ(take_io_error(), 152);
+}
+
+}
