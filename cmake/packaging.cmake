@@ -1,0 +1,34 @@
+# What `cmake --install` puts in place, and the Debian package `cpack -G DEB` makes of it: the
+# Linux program, its manual page and, when a built one is named, the DOS program.
+include(GNUInstallDirs)
+
+set(ZELMOR_DOS_PROGRAM "" CACHE FILEPATH "A built ZELMOR.COM to install beside the Linux program (none when empty)")
+set(ZELMOR_PACKAGE_MAINTAINER "zelmor maintainers <maintainers@zelmor.invalid>"
+    CACHE STRING "The Maintainer field of the Debian package")
+
+install(TARGETS zelmor RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES "${PROJECT_SOURCE_DIR}/docs/zelmor.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+# Looked for at install time, so the DOS build may come after this one is configured.
+if(ZELMOR_DOS_PROGRAM)
+  install(FILES "${ZELMOR_DOS_PROGRAM}" DESTINATION "${CMAKE_INSTALL_DATADIR}/zelmor" RENAME ZELMOR.COM OPTIONAL)
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME zelmor)
+set(CPACK_PACKAGE_VENDOR "zelmor")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "normalise a line-oriented text file in place")
+set(CPACK_PACKAGE_DESCRIPTION "zelmor drops comment lines, strips trailing blanks, reports and drops
+lines longer than 65 characters, rewrites section markers into one plain
+form and ends every line with CR LF. The result is written beside the
+file and put in its place only once it is complete.")
+if(ZELMOR_DOS_PROGRAM)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION "
+The package also holds ZELMOR.COM, the same program for DOS.")
+endif()
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZELMOR_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
