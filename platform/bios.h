@@ -10,10 +10,10 @@ struct VideoMode {
     uint8_t columns;
 };
 
-VideoMode get_video_mode();                          // 10h/0Fh
-void set_video_mode(uint8_t mode);                   // 10h/00h
-void set_cursor(uint8_t row, uint8_t column);        // 10h/02h
-void get_cursor(uint8_t& row, uint8_t& column);      // 10h/03h
+VideoMode get_video_mode();                      // 10h/0Fh
+void set_video_mode(uint8_t mode);               // 10h/00h
+void set_cursor(uint8_t row, uint8_t column);    // 10h/02h
+void get_cursor(uint8_t& row, uint8_t& column);  // 10h/03h
 
 struct Window {
     uint8_t top;

@@ -10,8 +10,8 @@ enum class Vector : uint8_t { ctrl_break = 0x1B, ctrl_c_exit = 0x23, critical_er
 // What a vector holds: segment and offset on DOS, an opaque entry on a host.
 using Address = uint32_t;
 
-Address get_vector(Vector vector);                  // 35h
-void set_vector(Vector vector, Address address);    // 25h
+Address get_vector(Vector vector);                // 35h
+void set_vector(Vector vector, Address address);  // 25h
 
 // The entry of this program's own handler for a vector: a platform stub that calls the core's
 // handler for it (console/interrupt_handlers.h).

@@ -140,7 +140,8 @@ void TextFile::read_line(ShortString& line, uint8_t max)
         uint16_t run = buffer_end - buffer_pos;
         if (run > max - stored)
             run = static_cast<uint16_t>(max - stored);
-        uint16_t taken = byte_runs::copy_until(line.text + stored, buffer_in_use + buffer_pos, run, end_of_text, ends_line);
+        uint16_t taken =
+            byte_runs::copy_until(line.text + stored, buffer_in_use + buffer_pos, run, end_of_text, ends_line);
         line_ended = taken < run;
         stored += taken;
         buffer_pos += taken;

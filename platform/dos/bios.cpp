@@ -64,7 +64,9 @@ void get_cursor(uint8_t& row, uint8_t& column)
 
 void scroll_up(uint8_t lines, uint8_t attribute, Window window)
 {
-    video(scroll_up_function | lines, word_of(attribute, 0), word_of(window.top, window.left),
+    video(scroll_up_function | lines,
+          word_of(attribute, 0),
+          word_of(window.top, window.left),
           word_of(window.bottom, window.right));
 }
 

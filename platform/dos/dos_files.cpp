@@ -29,8 +29,8 @@ ErrorCode create_file(const char* name, Handle& handle)
 
 ErrorCode open_file(const char* name, Access access, Handle& handle)
 {
-    io::Registers registers{static_cast<uint16_t>(open_function | static_cast<uint8_t>(access)), 0, 0,
-                            offset_of(name), 0, 0};
+    io::Registers registers{
+        static_cast<uint16_t>(open_function | static_cast<uint8_t>(access)), 0, 0, offset_of(name), 0, 0};
     const ErrorCode code = call_dos(registers);
     if (code == 0)
         handle = registers.ax;

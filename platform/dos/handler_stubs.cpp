@@ -59,5 +59,4 @@ extern "C" {
 {
     handle_ctrl_c_exit();
 }
-
 }

@@ -14,8 +14,8 @@ Address get_vector(Vector vector)
 
 void set_vector(Vector vector, Address address)
 {
-    io::dos_set_vector(static_cast<uint8_t>(vector), static_cast<uint16_t>(address >> 16),
-                       static_cast<uint16_t>(address));
+    io::dos_set_vector(
+        static_cast<uint8_t>(vector), static_cast<uint16_t>(address >> 16), static_cast<uint16_t>(address));
 }
 
 Address own_handler(Vector vector)

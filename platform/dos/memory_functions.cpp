@@ -43,5 +43,4 @@ int memcmp(const void* left, const void* right, size_t count)
     }
     return 0;
 }
-
 }

@@ -28,5 +28,4 @@ extern Constructor init_array_end[];
         (*constructor)();
     dos_program();
 }
-
 }

@@ -25,8 +25,8 @@ struct OpenFile {
     bool writing;
     uint32_t buffer_pos;
     uint32_t buffer_end;
-    off_t written;         // bytes handed to the host so far
-    off_t written_back;    // of those, the bytes whose write-back has been started
+    off_t written;       // bytes handed to the host so far
+    off_t written_back;  // of those, the bytes whose write-back has been started
 };
 
 OpenFile open_files[handle_count];

@@ -49,7 +49,7 @@ dos::ErrorCode error_from_errno(int error, FileStep step)
     case ENOMEDIUM:
         return raise_critical_error(drive_not_ready);
     case EIO:
-        return raise_critical_error(step == FileStep::reading ? read_fault
+        return raise_critical_error(step == FileStep::reading   ? read_fault
                                     : step == FileStep::writing ? write_fault
                                                                 : general_failure);
     default:

@@ -100,8 +100,8 @@ VideoMode get_video_mode()
 
 void set_video_mode(uint8_t mode)
 {
-    host::AdapterStart start{mode, static_cast<uint8_t>(mode <= 1 ? 40 : 80), 25, adapter.has_ega_bios,
-                             host::default_attribute, 0, 0};
+    host::AdapterStart start{
+        mode, static_cast<uint8_t>(mode <= 1 ? 40 : 80), 25, adapter.has_ega_bios, host::default_attribute, 0, 0};
     host::start_adapter(start);
 }
 
@@ -187,7 +187,8 @@ uint8_t read_byte(uint16_t segment, uint16_t offset)
 
 uint16_t read_word(uint16_t segment, uint16_t offset)
 {
-    return static_cast<uint16_t>(read_byte(segment, offset) | read_byte(segment, static_cast<uint16_t>(offset + 1)) << 8);
+    return static_cast<uint16_t>(read_byte(segment, offset) | read_byte(segment, static_cast<uint16_t>(offset + 1))
+                                                                  << 8);
 }
 
 void write_byte(uint16_t segment, uint16_t offset, uint8_t value)

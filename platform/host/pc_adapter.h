@@ -8,7 +8,7 @@ namespace host {
 constexpr uint16_t video_memory_size = 0x8000;
 
 struct PcAdapter {
-    uint8_t bios_data[256];  // segment 0040h
+    uint8_t bios_data[256];                        // segment 0040h
     uint8_t colour_memory[video_memory_size];      // B800h
     uint8_t monochrome_memory[video_memory_size];  // B000h
     uint8_t crtc_index;

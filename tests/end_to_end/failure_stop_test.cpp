@@ -33,7 +33,10 @@ struct StopRow {
 
 const StopRow stop_rows[] = {
     {"read-only input: the pass runs, the erasing fails",
-     [](const ScratchFolder& f) { chmod((f / "notes.txt").c_str(), 0444); }, "notes.txt", 5, CheckedStep::erase_input,
+     [](const ScratchFolder& f) { chmod((f / "notes.txt").c_str(), 0444); },
+     "notes.txt",
+     5,
+     CheckedStep::erase_input,
      [](const ScratchFolder& f, const char* name) {
          EXPECT_EQ(read_file(f / temporary_name), result_text) << name << ": the result stays complete beside it";
      }},
@@ -42,38 +45,60 @@ const StopRow stop_rows[] = {
          write_file(f / temporary_name, "old");
          chmod((f / temporary_name).c_str(), 0444);
      },
-     "notes.txt", 5, CheckedStep::create_temporary,
-     [](const ScratchFolder& f, const char* name) { EXPECT_EQ(read_file(f / temporary_name), "old") << name; }},
+     "notes.txt",
+     5,
+     CheckedStep::create_temporary,
+     [](const ScratchFolder& f, const char* name) {
+         EXPECT_EQ(read_file(f / temporary_name), "old") << name;
+     }},
     {"planted link to another file",
      [](const ScratchFolder& f) {
          write_file(f / "victim.txt", "precious");
          symlink("victim.txt", (f / temporary_name).c_str());
      },
-     "notes.txt", 5, CheckedStep::create_temporary,
+     "notes.txt",
+     5,
+     CheckedStep::create_temporary,
      [](const ScratchFolder& f, const char* name) {
          EXPECT_EQ(read_file(f / "victim.txt"), "precious") << name;
          EXPECT_TRUE(is_link(f / temporary_name)) << name;
      }},
     {"planted link that leads nowhere",
-     [](const ScratchFolder& f) { symlink("created.txt", (f / temporary_name).c_str()); }, "notes.txt", 5,
+     [](const ScratchFolder& f) { symlink("created.txt", (f / temporary_name).c_str()); },
+     "notes.txt",
+     5,
      CheckedStep::create_temporary,
      [](const ScratchFolder& f, const char* name) {
          EXPECT_FALSE(file_exists_at(f / "created.txt")) << name;
          EXPECT_TRUE(is_link(f / temporary_name)) << name;
      }},
-    {"planted FIFO", [](const ScratchFolder& f) { mkfifo((f / temporary_name).c_str(), 0666); }, "notes.txt", 5,
-     CheckedStep::create_temporary, [](const ScratchFolder&, const char*) {}},
-    {"a directory of that name", [](const ScratchFolder& f) { mkdir((f / temporary_name).c_str(), 0755); },
-     "notes.txt", 5, CheckedStep::create_temporary, [](const ScratchFolder&, const char*) {}},
-    {"no room for the temporary name beside a 255-character name", [](const ScratchFolder&) {},
+    {"planted FIFO",
+     [](const ScratchFolder& f) { mkfifo((f / temporary_name).c_str(), 0666); },
+     "notes.txt",
+     5,
+     CheckedStep::create_temporary,
+     [](const ScratchFolder&, const char*) {
+     }},
+    {"a directory of that name",
+     [](const ScratchFolder& f) { mkdir((f / temporary_name).c_str(), 0755); },
+     "notes.txt",
+     5,
+     CheckedStep::create_temporary,
+     [](const ScratchFolder&, const char*) {
+     }},
+    {"no room for the temporary name beside a 255-character name",
+     [](const ScratchFolder&) {},
      [] {
          std::string name;
          for (int i = 0; i < 123; ++i)
              name += "./";
          return name + "notes.txt";
      }(),
-     3, CheckedStep::create_temporary,
-     [](const ScratchFolder& f, const char* name) { EXPECT_FALSE(file_exists_at(f / temporary_name)) << name; }},
+     3,
+     CheckedStep::create_temporary,
+     [](const ScratchFolder& f, const char* name) {
+         EXPECT_FALSE(file_exists_at(f / temporary_name)) << name;
+     }},
 };
 
 TEST(FailureStop, ReportsTheCodeAndKeepsTheInput)

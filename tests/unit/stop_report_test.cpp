@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <set>
+#include <stdio.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>

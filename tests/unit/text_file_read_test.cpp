@@ -37,7 +37,9 @@ const ReadRow read_rows[] = {
     {"only a Ctrl-Z", ctrl_z, 255, {}},
     {"Ctrl-Z after the last line end", "ab\r\n" + ctrl_z, 255, {"ab"}},
     {"Ctrl-Z cuts the text", "ab" + ctrl_z + "cd\r\n", 255, {"ab"}},
-    {"Ctrl-Z deep in a long line", "line one\r\nabcdefghijk" + ctrl_z + "lmnopqrstuvwxyz\r\n", 255,
+    {"Ctrl-Z deep in a long line",
+     "line one\r\nabcdefghijk" + ctrl_z + "lmnopqrstuvwxyz\r\n",
+     255,
      {"line one", "abcdefghijk"}},
     {"lone CR", "a\rb", 255, {"a", "b"}},
     {"CR CR LF", "\r\r\n", 255, {"", ""}},
@@ -53,11 +55,17 @@ const ReadRow read_rows[] = {
     {"max cuts the line", "abcdef\r\ngh", 3, {"abc", "gh"}},
     {"max reached right before the line end", "abc\r\nd", 3, {"abc", "d"}},
     {"max reached, then a Ctrl-Z", "abcdef" + ctrl_z + "gh", 3, {"abc"}},
-    {"high bytes, tab and NUL are characters", std::string("\x80\xff\t\0x", 5) + "\r\n", 255,
+    {"high bytes, tab and NUL are characters",
+     std::string("\x80\xff\t\0x", 5) + "\r\n",
+     255,
      {std::string("\x80\xff\t\0x", 5)}},
-    {"every other byte value is a character", every_ordinary_byte() + "\r\n" + every_ordinary_byte(), 255,
+    {"every other byte value is a character",
+     every_ordinary_byte() + "\r\n" + every_ordinary_byte(),
+     255,
      {every_ordinary_byte(), every_ordinary_byte()}},
-    {"line ends at every position of a word", "a\rbc\nde\x0bf\r\ng\x19h\x1bi\rjklmnopq\r", 255,
+    {"line ends at every position of a word",
+     "a\rbc\nde\x0bf\r\ng\x19h\x1bi\rjklmnopq\r",
+     255,
      {"a", "bc", "de\x0bf", "g\x19h\x1bi", "jklmnopq"}},
 };
 
@@ -145,7 +153,9 @@ uint16_t open_failing_reader(TextFile& file)
     failing_load_count = 0;
     file.transfer_fn = load_then_fail;
     file.flush_fn = nullptr;
-    file.close_fn = [](TextFile&) -> uint16_t { return 0; };
+    file.close_fn = [](TextFile&) -> uint16_t {
+        return 0;
+    };
     return 0;
 }
 

@@ -132,7 +132,13 @@ const StateRow state_rows[] = {
     {"open_write unassigned", Start::unassigned, [](TextFile& f) { f.open_write(); }, 102, TextFileState::unassigned},
     {"close unassigned", Start::unassigned, [](TextFile& f) { f.close(); }, 103, TextFileState::unassigned},
     {"close closed", Start::closed, [](TextFile& f) { f.close(); }, 103, TextFileState::closed},
-    {"read_line closed", Start::closed, [](TextFile& f) { ShortString l{}; f.read_line(l, 255); }, 104,
+    {"read_line closed",
+     Start::closed,
+     [](TextFile& f) {
+         ShortString l{};
+         f.read_line(l, 255);
+     },
+     104,
      TextFileState::closed},
     {"at_end writing", Start::writing, [](TextFile& f) { EXPECT_TRUE(f.at_end()); }, 104, TextFileState::output},
     {"read_line writing",
@@ -142,13 +148,20 @@ const StateRow state_rows[] = {
          f.read_line(line, 255);
          EXPECT_EQ(line.length, 0);
      },
-     104, TextFileState::output},
-    {"write_text reading", Start::reading, [](TextFile& f) { f.write_text(literal_view("x"), 0); }, 105,
+     104,
+     TextFileState::output},
+    {"write_text reading",
+     Start::reading,
+     [](TextFile& f) { f.write_text(literal_view("x"), 0); },
+     105,
      TextFileState::input},
     {"write_char reading", Start::reading, [](TextFile& f) { f.write_char('x', 0); }, 105, TextFileState::input},
     {"write_number reading", Start::reading, [](TextFile& f) { f.write_number(1, 0); }, 105, TextFileState::input},
     {"end_line reading", Start::reading, [](TextFile& f) { f.end_line(); }, 105, TextFileState::input},
-    {"write_text closed", Start::closed, [](TextFile& f) { f.write_text(literal_view("x"), 0); }, 105,
+    {"write_text closed",
+     Start::closed,
+     [](TextFile& f) { f.write_text(literal_view("x"), 0); },
+     105,
      TextFileState::closed},
 };
 

@@ -29,7 +29,8 @@ void dos_program()
         const bios::VideoMode video = bios::get_video_mode();
         const uint8_t last_row = bios::font_last_row();
         const uint8_t rows = last_row != 0 ? static_cast<uint8_t>(last_row + 1) : 25;
-        bios::scroll_up(0, static_cast<uint8_t>(attribute),
+        bios::scroll_up(0,
+                        static_cast<uint8_t>(attribute),
                         bios::Window{0, 0, static_cast<uint8_t>(rows - 1), static_cast<uint8_t>(video.columns - 1)});
         bios::set_cursor(0, 0);
     }
