@@ -7,7 +7,7 @@ if ! command -v clang++ >/dev/null; then
   exit 0
 fi
 jobs=$(nproc)
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMOR_WITH_DOS=OFF -DCMAKE_CXX_COMPILER=clang++ \
   -DZELMOR_SANITIZE=ON
 cmake --build build-sanitize -j "$jobs"
 export ASAN_OPTIONS=detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1

@@ -10,7 +10,7 @@ if ! command -v clang++ >/dev/null; then
 fi
 seconds=${ZELMOR_FUZZ_SECONDS:-60}
 targets=(pass number_text text_reader)
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMOR_WITH_DOS=OFF -DCMAKE_CXX_COMPILER=clang++ \
   -DZELMOR_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 

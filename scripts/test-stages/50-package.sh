@@ -54,18 +54,11 @@ expect_file() {
 
 check_manual_page docs/zelmor.1
 
-# The DOS program goes into the package when it can be built here; the DOS stage may have built it.
-dos_program=$PWD/build-dos/ZELMOR.COM
-if [ ! -f "$dos_program" ]; then
-  if ! { cmake --preset dos >/dev/null && cmake --build --preset dos --target zelmor_com >/dev/null; } 2>&1; then
-    echo "the DOS program could not be built here: the package is made and checked without it"
-  fi
-fi
-[ -f "$dos_program" ] || dos_program=""
-
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-  -DZELMOR_DOS_PROGRAM="$dos_program" >/dev/null
+# The tree builds the DOS program beside the Linux one, and the package holds both.
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-package -j "$(nproc)" >/dev/null
+dos_program=$PWD/build-package/dos/ZELMOR.COM
+expect_file "$dos_program"
 
 installed=$scratch/installed
 DESTDIR=$installed cmake --install build-package --prefix /usr >/dev/null
