@@ -1,10 +1,12 @@
 // The interrupt key and termination requests with real signals in a real terminal, each given to
-// the program while it is stopped in the middle of its pass, so the moment is always the same.
+// the program while it is stopped in its pass (after the first line's warning, long before the
+// last line), so the moment is always the same.
 #include <gtest/gtest.h>
 
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -20,18 +22,23 @@ constexpr int pass_lines = 3000000;
 const std::string long_line(70, 'x');
 const char* const temporary = "~ZELMOR~.TMP";
 
-// Waits for a file of the given name to be created in a folder.
-class CreationWatch {
+// Waits until a file of the given name in a folder has received its first data. For the
+// temporary file that is the first block of the result, which comes after the first line's
+// warning has been shown and long before the pass ends.
+class FirstDataWatch {
 public:
-    explicit CreationWatch(const std::string& folder) : fd_(inotify_init1(IN_CLOEXEC))
+    explicit FirstDataWatch(const std::string& folder) : folder_(folder), fd_(inotify_init1(IN_CLOEXEC))
     {
-        inotify_add_watch(fd_, folder.c_str(), IN_CREATE);
+        inotify_add_watch(fd_, folder.c_str(), IN_MODIFY);
     }
-    ~CreationWatch() { close(fd_); }
+    ~FirstDataWatch() { close(fd_); }
+    FirstDataWatch(const FirstDataWatch&) = delete;
+    FirstDataWatch& operator=(const FirstDataWatch&) = delete;
 
     bool wait_for(const std::string& name)
     {
         alignas(inotify_event) char events[4096];
+        const std::string path = folder_ + "/" + name;
         for (;;) {
             pollfd ready{fd_, POLLIN, 0};
             if (poll(&ready, 1, 30000) <= 0)
@@ -39,7 +46,8 @@ public:
             const ssize_t got = read(fd_, events, sizeof events);
             for (ssize_t at = 0; at < got;) {
                 const inotify_event* event = reinterpret_cast<const inotify_event*>(events + at);
-                if (event->len > 0 && name == event->name)
+                struct stat status;
+                if (event->len > 0 && name == event->name && stat(path.c_str(), &status) == 0 && status.st_size > 0)
                     return true;
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
@@ -47,6 +55,7 @@ public:
     }
 
 private:
+    std::string folder_;
     int fd_;
 };
 
@@ -114,7 +123,7 @@ TEST(BreakKeys, ActAtTheirPointsWithNothingEchoedOrLost)
         ScratchFolder folder;
         const std::string input = pass_input(break_case.warnings);
         write_file(folder / "f.txt", input);
-        CreationWatch watch(folder.path());
+        FirstDataWatch watch(folder.path());
         TmuxTerminal terminal(80, 25);
         terminal.start_zelmor({"f.txt"}, folder.path());
         ASSERT_TRUE(watch.wait_for(temporary)) << "the pass never began";
