@@ -1,8 +1,11 @@
-// Each console message line goes to standard error as its text and an LF, for logs and pipes.
+// Each console message line goes to standard error as its text and an LF, for logs and pipes;
+// when standard error is the terminal that shows the screen, the screen alone shows it.
 #include "platform/console_transcript.h"
 
 #include <errno.h>
 #include <unistd.h>
+
+#include "platform/host/terminal_display.h"
 
 namespace {
 
@@ -28,6 +31,8 @@ namespace platform {
 
 void console_transcript(const uint8_t* characters, uint16_t count)
 {
+    if (host::adapter_is_shown())
+        return;
     for (uint16_t i = 0; i < count; ++i) {
         const uint8_t character = characters[i];
         if (character == '\n') {

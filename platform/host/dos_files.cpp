@@ -12,6 +12,7 @@
 
 #include "platform/dos.h"
 #include "platform/host/host_process.h"
+#include "platform/host/host_signals.h"
 
 namespace {
 
@@ -118,7 +119,9 @@ dos::ErrorCode lock_directory_of(const char* name)
     int fd = open_directory(name);
     if (fd < 0)
         return host::error_from_errno(errno, host::FileStep::other);
+    // A break or termination request while another run holds the lock is acted on at once.
     while (flock(fd, LOCK_EX) != 0) {
+        host::at_dos_call();
         if (errno != EINTR) {
             int error = errno;
             close(fd);
@@ -198,6 +201,7 @@ namespace dos {
 
 ErrorCode create_file(const char* name, Handle& handle)
 {
+    host::at_dos_call();
     ErrorCode code = lock_directory_of(name);
     if (code != 0)
         return code;
@@ -224,6 +228,7 @@ ErrorCode create_file(const char* name, Handle& handle)
 
 ErrorCode open_file(const char* name, Access, Handle& handle)
 {
+    host::at_dos_call();
     int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return name_error(errno, name);
@@ -238,6 +243,7 @@ ErrorCode open_file(const char* name, Access, Handle& handle)
 
 ErrorCode close_file(Handle handle)
 {
+    host::at_dos_call();
     OpenFile* file = file_of(handle);
     if (file == nullptr)
         return invalid_handle;
@@ -259,6 +265,7 @@ ErrorCode close_file(Handle handle)
 
 ErrorCode read_file(Handle handle, uint8_t* buffer, uint16_t count, uint16_t& done)
 {
+    host::at_dos_call();
     done = 0;
     OpenFile* file = file_of(handle);
     if (file == nullptr || file->writing)
@@ -284,6 +291,7 @@ ErrorCode read_file(Handle handle, uint8_t* buffer, uint16_t count, uint16_t& do
 
 ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done)
 {
+    host::at_dos_call();
     done = 0;
     OpenFile* file = file_of(handle);
     if (file == nullptr || !file->writing)
@@ -312,6 +320,7 @@ ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint1
 
 ErrorCode delete_file(const char* name)
 {
+    host::at_dos_call();
     struct stat status;
     if (lstat(name, &status) != 0)
         return name_error(errno, name);
@@ -331,6 +340,7 @@ ErrorCode delete_file(const char* name)
 
 ErrorCode device_information(Handle handle, uint16_t& information)
 {
+    host::at_dos_call();
     information = 0;
     int fd;
     if (handle <= 2) {
@@ -351,6 +361,7 @@ ErrorCode device_information(Handle handle, uint16_t& information)
 
 ErrorCode rename_file(const char* old_name, const char* new_name)
 {
+    host::at_dos_call();
     // A file put in the place of an erased one takes its owner and group where allowed, then its
     // permission bits (which a change of owner may have cleared).
     if (erased_file.known && strcmp(erased_file.name, new_name) == 0) {

@@ -26,4 +26,13 @@ dos::ErrorCode error_from_errno(int error, FileStep step);
 // returns the code the failing call gives.
 dos::ErrorCode raise_critical_error(uint8_t error_number);
 
+// Runs whatever the Ctrl-Break vector holds.
+void raise_ctrl_break();
+// Runs whatever the Ctrl-C exit vector holds, for a break or termination signal.
+void raise_ctrl_c_exit(int signal_number);
+
+// What the system's Ctrl-C exit does: ends the process as the signal's own action would, after
+// the same closing work as 4Ch.
+[[noreturn]] void end_by_signal(int signal_number);
+
 }

@@ -3,6 +3,7 @@
 
 #include "console/interrupt_handlers.h"
 #include "platform/host/host_process.h"
+#include "platform/host/host_signals.h"
 
 namespace {
 
@@ -35,17 +36,25 @@ int slot_of(Vector vector)
     return 2;
 }
 
+// Read without the DOS call's own delivery of signals: this is part of delivering them.
+bool holds_own_handler(Vector vector)
+{
+    return vector_table[slot_of(vector)] == interrupts::own_handler(vector);
+}
+
 }
 
 namespace interrupts {
 
 Address get_vector(Vector vector)
 {
+    host::at_dos_call();
     return vector_table[slot_of(vector)];
 }
 
 void set_vector(Vector vector, Address address)
 {
+    host::at_dos_call();
     vector_table[slot_of(vector)] = address;
 }
 
@@ -60,9 +69,24 @@ namespace host {
 
 dos::ErrorCode raise_critical_error(uint8_t error_number)
 {
-    if (interrupts::get_vector(Vector::critical_error) == interrupts::own_handler(Vector::critical_error))
+    if (holds_own_handler(Vector::critical_error))
         return handle_critical_error(error_number);
     return fail_on_critical_error;
+}
+
+void raise_ctrl_break()
+{
+    if (holds_own_handler(Vector::ctrl_break))
+        handle_ctrl_break();
+    else
+        note_break_for_dos();
+}
+
+void raise_ctrl_c_exit(int signal_number)
+{
+    if (holds_own_handler(Vector::ctrl_c_exit))
+        handle_ctrl_c_exit();
+    end_by_signal(signal_number);
 }
 
 }

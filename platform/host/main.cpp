@@ -1,10 +1,12 @@
 #include "normaliser/program.h"
 #include "platform/host/host_process.h"
-#include "platform/host/pc_adapter.h"
+#include "platform/host/host_signals.h"
+#include "platform/host/screen_start.h"
 
 int main(int argc, char** argv)
 {
     host::set_arguments(argc, argv);
-    host::start_adapter(host::AdapterStart{3, 80, 25, true, 0x07, 0, 0});
+    host::catch_signals();
+    host::start_screen();
     zelmor_main();
 }

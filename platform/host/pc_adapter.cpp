@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "platform/bios.h"
+#include "platform/host/host_signals.h"
 #include "platform/machine.h"
 
 namespace host {
@@ -23,7 +24,20 @@ constexpr uint16_t monochrome_crtc_port = 0x3B4;
 constexpr uint16_t status_port_offset = 6;
 constexpr uint8_t monochrome_mode = 7;
 constexpr uint8_t blank = ' ';
+constexpr uint8_t bell_character = 0x07;
 constexpr uint8_t default_attribute = 0x07;
+constexpr uint8_t crtc_cursor_high = 0x0E;
+constexpr uint8_t crtc_cursor_low = 0x0F;
+constexpr uint8_t crtc_register_mask = 31;
+
+const AdapterWatcher* watcher;
+
+template <typename Event, typename... Arguments>
+void tell(Event AdapterWatcher::*event, Arguments... arguments)
+{
+    if (watcher != nullptr && watcher->*event != nullptr)
+        (watcher->*event)(arguments...);
+}
 
 uint8_t* memory_of(uint16_t segment, uint16_t& offset)
 {
@@ -73,6 +87,18 @@ uint16_t crtc_port()
 
 }
 
+void watch_adapter(const AdapterWatcher* new_watcher)
+{
+    watcher = new_watcher;
+}
+
+ShownScreen shown_screen()
+{
+    const uint16_t cursor =
+        static_cast<uint16_t>(adapter.crtc_registers[crtc_cursor_high] << 8 | adapter.crtc_registers[crtc_cursor_low]);
+    return ShownScreen{screen_memory(), columns(), adapter.rows, cursor};
+}
+
 void start_adapter(const AdapterStart& start)
 {
     adapter = PcAdapter{};
@@ -95,30 +121,41 @@ namespace bios {
 
 VideoMode get_video_mode()
 {
+    host::at_platform_call();
     return VideoMode{host::mode(), host::columns()};
 }
 
 void set_video_mode(uint8_t mode)
 {
-    host::AdapterStart start{
-        mode, static_cast<uint8_t>(mode <= 1 ? 40 : 80), 25, adapter.has_ega_bios, host::default_attribute, 0, 0};
+    host::at_platform_call();
+    host::AdapterStart start{mode, static_cast<uint8_t>(mode <= 1 ? 40 : 80), 25, adapter.has_ega_bios,
+                             host::default_attribute, 0, 0};
     host::start_adapter(start);
+    host::tell(&host::AdapterWatcher::mode_set);
 }
 
+// As the BIOS does, the hardware cursor follows.
 void set_cursor(uint8_t row, uint8_t column)
 {
+    host::at_platform_call();
     adapter.bios_data[host::cursor_offset] = column;
     adapter.bios_data[host::cursor_offset + 1] = row;
+    const uint16_t position = static_cast<uint16_t>(row * host::columns() + column);
+    adapter.crtc_registers[host::crtc_cursor_high] = static_cast<uint8_t>(position >> 8);
+    adapter.crtc_registers[host::crtc_cursor_low] = static_cast<uint8_t>(position);
+    host::tell(&host::AdapterWatcher::cursor_moved);
 }
 
 void get_cursor(uint8_t& row, uint8_t& column)
 {
+    host::at_platform_call();
     column = adapter.bios_data[host::cursor_offset];
     row = adapter.bios_data[host::cursor_offset + 1];
 }
 
 void scroll_up(uint8_t lines, uint8_t attribute, Window window)
 {
+    host::at_platform_call();
     const int height = window.bottom - window.top + 1;
     if (lines == 0 || lines >= height)
         lines = static_cast<uint8_t>(height);
@@ -135,10 +172,12 @@ void scroll_up(uint8_t lines, uint8_t attribute, Window window)
             target[i + 1] = attribute;
         }
     }
+    host::tell(&host::AdapterWatcher::scrolled_up, lines == height ? static_cast<uint8_t>(0) : lines, window);
 }
 
 uint16_t read_cell()
 {
+    host::at_platform_call();
     uint8_t row;
     uint8_t column;
     get_cursor(row, column);
@@ -148,6 +187,7 @@ uint16_t read_cell()
 
 void write_cell(uint8_t character, uint8_t attribute)
 {
+    host::at_platform_call();
     uint8_t row;
     uint8_t column;
     get_cursor(row, column);
@@ -156,23 +196,18 @@ void write_cell(uint8_t character, uint8_t attribute)
     under[1] = attribute;
 }
 
-void teletype(uint8_t)
+// Of the teletype output only the bell is used.
+void teletype(uint8_t character)
 {
+    host::at_platform_call();
+    if (character == host::bell_character)
+        host::tell(&host::AdapterWatcher::bell);
 }
 
 uint8_t font_last_row()
 {
+    host::at_platform_call();
     return adapter.has_ega_bios ? static_cast<uint8_t>(adapter.rows - 1) : 0;
-}
-
-bool key_available()
-{
-    return false;
-}
-
-uint16_t read_key()
-{
-    return 0;
 }
 
 }
@@ -181,6 +216,7 @@ namespace machine {
 
 uint8_t read_byte(uint16_t segment, uint16_t offset)
 {
+    host::at_platform_call();
     uint8_t* memory = host::memory_of(segment, offset);
     return memory != nullptr ? memory[offset] : 0xFF;
 }
@@ -193,6 +229,7 @@ uint16_t read_word(uint16_t segment, uint16_t offset)
 
 void write_byte(uint16_t segment, uint16_t offset, uint8_t value)
 {
+    host::at_platform_call();
     uint8_t* memory = host::memory_of(segment, offset);
     if (memory != nullptr)
         memory[offset] = value;
@@ -206,21 +243,28 @@ void write_word(uint16_t segment, uint16_t offset, uint16_t value)
 
 uint8_t in_byte(uint16_t port)
 {
+    host::at_platform_call();
     if (port == host::crtc_port() + host::status_port_offset) {
+        ++adapter.status_reads;
         adapter.status ^= 1;
         return adapter.status;
     }
     if (port == host::crtc_port() + 1)
-        return adapter.crtc_registers[adapter.crtc_index & 31];
+        return adapter.crtc_registers[adapter.crtc_index & host::crtc_register_mask];
     return 0xFF;
 }
 
 void out_byte(uint16_t port, uint8_t value)
 {
+    host::at_platform_call();
     if (port == host::crtc_port())
         adapter.crtc_index = value;
-    else if (port == host::crtc_port() + 1)
-        adapter.crtc_registers[adapter.crtc_index & 31] = value;
+    else if (port == host::crtc_port() + 1) {
+        const uint8_t index = adapter.crtc_index & host::crtc_register_mask;
+        adapter.crtc_registers[index] = value;
+        if (index == host::crtc_cursor_low)
+            host::tell(&host::AdapterWatcher::cursor_moved);
+    }
 }
 
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "platform/bios.h"
+
 // The host's model of a PC text adapter: the BIOS data area fields the console reads, video
 // memory, the CRT controller's registers and status port, and the BIOS functions over them.
 namespace host {
@@ -14,6 +16,7 @@ struct PcAdapter {
     uint8_t crtc_index;
     uint8_t crtc_registers[32];
     uint8_t status;  // bit 0 toggles on every read, as a retrace comes and goes
+    uint32_t status_reads;
     uint8_t rows;
     bool has_ega_bios;
 };
@@ -32,5 +35,27 @@ struct AdapterStart {
 
 // Puts the model in a given state: any mode, size, attribute and cursor.
 void start_adapter(const AdapterStart& start);
+
+// What a display of the model is told. cursor_moved: the shown cursor moved, so everything up to
+// now is to be seen. scrolled_up: the cells of a window moved up by lines rows (0: all blanked).
+struct AdapterWatcher {
+    void (*cursor_moved)();
+    void (*scrolled_up)(uint8_t lines, bios::Window window);
+    void (*mode_set)();
+    void (*bell)();
+};
+
+// At most one watcher; none (the default) leaves the model unseen.
+void watch_adapter(const AdapterWatcher* watcher);
+
+// The cells on show (character, then attribute, row after row) and the hardware cursor's cell.
+struct ShownScreen {
+    const uint8_t* cells;
+    uint8_t columns;
+    uint8_t rows;
+    uint16_t cursor;  // row × columns + column, as the CRT controller holds it
+};
+
+ShownScreen shown_screen();
 
 }

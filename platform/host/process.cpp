@@ -1,6 +1,7 @@
 // DOS's process services on the host: the command line, the stop report's output and the end.
 #include <errno.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include "platform/dos.h"
 #include "platform/host/host_process.h"
+#include "platform/host/host_signals.h"
 
 namespace {
 
@@ -22,6 +24,14 @@ bool first_word_resolved;
 constexpr int most_terminate_actions = 8;
 void (*terminate_actions[most_terminate_actions])();
 int terminate_action_count;
+
+// What every end does before the process goes: the files' data out, then the actions.
+void finish_process()
+{
+    host::flush_open_files();
+    while (terminate_action_count > 0)
+        terminate_actions[--terminate_action_count]();
+}
 
 ByteView view_of(const char* text)
 {
@@ -54,6 +64,18 @@ void at_terminate(void (*action)())
         terminate_actions[terminate_action_count++] = action;
 }
 
+void end_by_signal(int signal_number)
+{
+    finish_process();
+    signal(signal_number, SIG_DFL);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+    raise(signal_number);
+    _exit(128 + signal_number);
+}
+
 }
 
 namespace dos {
@@ -69,15 +91,15 @@ ByteView command_word(uint16_t n)
 
 void direct_console_output(uint8_t character)
 {
+    host::at_dos_call();
     while (write(STDOUT_FILENO, &character, 1) < 0 && errno == EINTR) {
     }
 }
 
 void terminate(uint8_t exit_status)
 {
-    host::flush_open_files();
-    while (terminate_action_count > 0)
-        terminate_actions[--terminate_action_count]();
+    host::at_dos_call();
+    finish_process();
     _exit(exit_status);
 }
 

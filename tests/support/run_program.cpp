@@ -48,8 +48,12 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
         dup2(null_input, 0);
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
+        // Only the standard handles lead to the pipes: a program that leaves a daemon behind must
+        // not keep them open.
         close(out_pipe[0]);
         close(err_pipe[0]);
+        close(out_pipe[1]);
+        close(err_pipe[1]);
         // A program that hangs is ended, so a test fails instead of waiting for ever.
         alarm(hang_limit_seconds);
         if (chdir(folder.c_str()) != 0)

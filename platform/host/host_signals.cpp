@@ -1,0 +1,64 @@
+#include "platform/host/host_signals.h"
+
+#include <signal.h>
+
+#include "platform/host/host_process.h"
+
+namespace {
+
+const int caught_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+volatile sig_atomic_t interrupt_key_pressed;
+volatile sig_atomic_t termination_requested;  // the signal's number, 0 for none
+bool break_for_dos;
+
+extern "C" void note_signal(int signal_number)
+{
+    if (signal_number == SIGINT)
+        interrupt_key_pressed = 1;
+    else
+        termination_requested = signal_number;
+}
+
+}
+
+namespace host {
+
+// Without SA_RESTART a signal ends a wait of the process at once, so the main flow sees it.
+void catch_signals()
+{
+    struct sigaction action{};
+    action.sa_handler = note_signal;
+    sigfillset(&action.sa_mask);
+    action.sa_flags = 0;
+    for (int signal_number : caught_signals)
+        sigaction(signal_number, &action, nullptr);
+}
+
+void at_platform_call()
+{
+    if (interrupt_key_pressed == 0)
+        return;
+    interrupt_key_pressed = 0;
+    raise_ctrl_break();
+}
+
+void at_dos_call()
+{
+    at_platform_call();
+    int signal_number = termination_requested;
+    if (signal_number == 0 && break_for_dos)
+        signal_number = SIGINT;
+    if (signal_number == 0)
+        return;
+    termination_requested = 0;
+    break_for_dos = false;
+    raise_ctrl_c_exit(signal_number);
+}
+
+void note_break_for_dos()
+{
+    break_for_dos = true;
+}
+
+}

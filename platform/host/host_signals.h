@@ -1,0 +1,18 @@
+#pragma once
+
+// The host's signals as the PC's break keys. The handlers only note a signal; it is delivered in
+// the main flow: the interrupt key (SIGINT) to the Ctrl-Break vector at the next platform call,
+// a termination request (SIGTERM, SIGHUP) to the Ctrl-C exit vector at the next DOS call.
+namespace host {
+
+void catch_signals();
+
+// Called on entry to every BIOS, machine and DOS service.
+void at_platform_call();
+// Called on entry to every DOS service; includes at_platform_call.
+void at_dos_call();
+
+// What the system's own Ctrl-Break handler does: DOS finds the break at its next call.
+void note_break_for_dos();
+
+}

@@ -1,0 +1,199 @@
+// The stop sequence, each run in a child process of its own since it ends the process.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "console/break_handling.h"
+#include "console/console_device.h"
+#include "console/console_screen.h"
+#include "console/interrupt_setup.h"
+#include "normaliser/stop.h"
+#include "platform/host/host_process.h"
+#include "platform/host/host_signals.h"
+#include "platform/host/pc_adapter.h"
+#include "platform/interrupts.h"
+
+namespace {
+
+const interrupts::Vector vectors[] = {interrupts::Vector::ctrl_break, interrupts::Vector::ctrl_c_exit,
+                                      interrupts::Vector::critical_error};
+
+int ending_fd = -1;
+interrupts::Address vectors_at_start[3];
+
+std::string screen_row(int row)
+{
+    const host::ShownScreen screen = host::shown_screen();
+    std::string text;
+    for (int column = 0; column < screen.columns; ++column)
+        text += static_cast<char>(screen.cells[2 * (row * screen.columns + column)]);
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+// Whether the program's handlers were all in place whenever the screen's cursor moved.
+bool own_handlers_while_shown = true;
+
+void note_handlers_while_shown()
+{
+    for (interrupts::Vector vector : vectors)
+        own_handlers_while_shown = own_handlers_while_shown && interrupts::get_vector(vector) == interrupts::own_handler(vector);
+}
+
+const host::AdapterWatcher handler_watch = {note_handlers_while_shown, nullptr, nullptr, nullptr};
+
+// Told at the process's end: whether every vector is back, and what the first row shows.
+void tell_ending()
+{
+    bool restored = true;
+    for (int i = 0; i < 3; ++i)
+        restored = restored && interrupts::get_vector(vectors[i]) == vectors_at_start[i];
+    const std::string row = screen_row(0);
+    const std::string told = std::string(restored ? "restored" : "not restored") +
+                             (own_handlers_while_shown ? "" : " (shown without the handlers)") +
+                             (row.empty() ? "" : " " + row);
+    (void)!write(ending_fd, told.data(), told.size());
+}
+
+struct Ending {
+    int exit_status = -1;
+    int killed_by = 0;
+    std::string report;  // standard output
+    std::string told;
+};
+
+std::string read_all(int fd)
+{
+    std::string text;
+    char chunk[512];
+    ssize_t got;
+    while ((got = read(fd, chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<size_t>(got));
+    close(fd);
+    return text;
+}
+
+// Starts up as the program does, then runs the scenario, which ends in the stop sequence.
+template <typename Scenario>
+Ending run_to_the_end(Scenario scenario)
+{
+    int report_pipe[2];
+    int ending_pipe[2];
+    Ending ending;
+    if (pipe(report_pipe) != 0 || pipe(ending_pipe) != 0)
+        return ending;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(report_pipe[1], STDOUT_FILENO);
+        const int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, STDERR_FILENO);
+        close(report_pipe[0]);
+        close(ending_pipe[0]);
+        ending_fd = ending_pipe[1];
+        host::catch_signals();
+        host::start_adapter(host::AdapterStart{3, 80, 25, true, 0x07, 0, 0});
+        for (int i = 0; i < 3; ++i)
+            vectors_at_start[i] = interrupts::get_vector(vectors[i]);
+        host::at_terminate(tell_ending);
+        install_file_handlers();
+        console_init();
+        scenario();
+        _exit(99);  // the scenario did not stop
+    }
+    close(report_pipe[1]);
+    close(ending_pipe[1]);
+    ending.report = read_all(report_pipe[0]);
+    ending.told = read_all(ending_pipe[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ending.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ending.killed_by = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return ending;
+}
+
+void write_unfinished_line()
+{
+    standard_output.write_text(literal_view("abc"), 0);
+}
+
+TEST(StopSequence, FailureStopRestoresTheVectorsAndReports)
+{
+    Ending ending = run_to_the_end([] { stop_program(5, CheckedStep::open_input); });
+    EXPECT_EQ(ending.exit_status, 5);
+    EXPECT_EQ(ending.report, "Runtime error 005 at 0000:0112.\r\n");
+    EXPECT_EQ(ending.told, "restored");
+}
+
+TEST(StopSequence, PendingBreakStartsItOverWith255AndNoReport)
+{
+    Ending ending = run_to_the_end([] {
+        break_pending = 1;
+        stop_program(5, CheckedStep::open_input);
+    });
+    EXPECT_EQ(ending.exit_status, 255);
+    EXPECT_EQ(ending.report, "");
+    EXPECT_EQ(ending.told, "restored ^C");
+}
+
+TEST(StopSequence, ClosesTheConsoleBeforeTheVectorsGoBack)
+{
+    Ending ending = run_to_the_end([] {
+        host::watch_adapter(&handler_watch);
+        write_unfinished_line();
+        stop_program(0, CheckedStep::none);
+    });
+    EXPECT_EQ(ending.exit_status, 0);
+    EXPECT_EQ(ending.told, "restored abc");
+}
+
+// The interrupt key reaches the Ctrl-Break vector at the next platform call, here in the closing
+// of the console, and the break it leaves starts the stop over.
+TEST(StopSequence, InterruptKeyDuringTheStopStartsItOver)
+{
+    Ending ending = run_to_the_end([] {
+        write_unfinished_line();
+        raise(SIGINT);
+        stop_program(0, CheckedStep::none);
+    });
+    EXPECT_EQ(ending.killed_by, 0);
+    EXPECT_EQ(ending.exit_status, 255);
+    EXPECT_EQ(ending.report, "");
+    EXPECT_EQ(ending.told, "restored abc^C");
+}
+
+// A termination request is acted on at the next DOS call, by the Ctrl-C exit handler.
+TEST(StopSequence, TerminationRequestEndsWith255AndNoReport)
+{
+    for (int signal_number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        Ending ending = run_to_the_end([signal_number] {
+            raise(signal_number);
+            stop_program(5, CheckedStep::open_input);
+        });
+        EXPECT_EQ(ending.killed_by, 0);
+        EXPECT_EQ(ending.exit_status, 255);
+        EXPECT_EQ(ending.report, "");
+        EXPECT_EQ(ending.told, "restored");
+    }
+}
+
+// Before the program's handlers are in place, or after they are gone, the system's act: the
+// process ends as the signal's own action ends it.
+TEST(StopSequence, SystemHandlersEndTheProcessByTheSignal)
+{
+    Ending ending = run_to_the_end([] {
+        restore_interrupt_vectors();
+        raise(SIGTERM);
+        host::at_dos_call();
+    });
+    EXPECT_EQ(ending.killed_by, SIGTERM);
+    EXPECT_EQ(ending.told, "restored");
+}
+
+}
