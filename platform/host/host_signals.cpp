@@ -27,7 +27,7 @@ namespace host {
 // Without SA_RESTART a signal ends a wait of the process at once, so the main flow sees it.
 void catch_signals()
 {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = note_signal;
     sigfillset(&action.sa_mask);
     action.sa_flags = 0;

@@ -32,7 +32,7 @@ constexpr uint8_t crtc_register_mask = 31;
 
 const AdapterWatcher* watcher;
 
-template <typename Event, typename... Arguments>
+template<typename Event, typename... Arguments>
 void tell(Event AdapterWatcher::*event, Arguments... arguments)
 {
     if (watcher != nullptr && watcher->*event != nullptr)
@@ -128,8 +128,8 @@ VideoMode get_video_mode()
 void set_video_mode(uint8_t mode)
 {
     host::at_platform_call();
-    host::AdapterStart start{mode, static_cast<uint8_t>(mode <= 1 ? 40 : 80), 25, adapter.has_ega_bios,
-                             host::default_attribute, 0, 0};
+    host::AdapterStart start{
+        mode, static_cast<uint8_t>(mode <= 1 ? 40 : 80), 25, adapter.has_ega_bios, host::default_attribute, 0, 0};
     host::start_adapter(start);
     host::tell(&host::AdapterWatcher::mode_set);
 }

@@ -41,13 +41,18 @@ void start_screen()
         return;
     }
     const uint16_t columns = smaller(size.columns, most_columns);
-    const uint16_t rows = smaller(smaller(size.rows, most_rows), static_cast<uint16_t>(video_memory_size / (2 * columns)));
+    const uint16_t rows =
+        smaller(smaller(size.rows, most_rows), static_cast<uint16_t>(video_memory_size / (2 * columns)));
     uint16_t row = 0;
     uint16_t column = 0;
     if (!ask_terminal_cursor(row, column))
         start_fresh_line(size.rows, row, column);
-    start_adapter(AdapterStart{colour_text_mode, static_cast<uint8_t>(columns), static_cast<uint8_t>(rows), true,
-                               terminal_colours, static_cast<uint8_t>(smaller(row, static_cast<uint16_t>(rows - 1))),
+    start_adapter(AdapterStart{colour_text_mode,
+                               static_cast<uint8_t>(columns),
+                               static_cast<uint8_t>(rows),
+                               true,
+                               terminal_colours,
+                               static_cast<uint8_t>(smaller(row, static_cast<uint16_t>(rows - 1))),
                                static_cast<uint8_t>(smaller(column, static_cast<uint16_t>(columns - 1)))});
     show_adapter_on_terminal();
 }

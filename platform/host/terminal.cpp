@@ -116,7 +116,7 @@ bool terminal_is_open()
 
 TerminalSize terminal_size()
 {
-    struct winsize size{};
+    struct winsize size {};
     if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0)
         return TerminalSize{0, 0};
     return TerminalSize{size.ws_col, size.ws_row};

@@ -84,10 +84,11 @@ void use_attribute(uint8_t attribute)
     }
     const uint8_t foreground = attribute & 0x0F;
     const uint8_t background = (attribute >> 4) & 0x07;
-    const int foreground_code = ((foreground & bright) != 0 ? bright_foreground_base : foreground_base) +
-                                terminal_colour_of[foreground & 0x07];
+    const int foreground_code =
+        ((foreground & bright) != 0 ? bright_foreground_base : foreground_base) + terminal_colour_of[foreground & 0x07];
     char command[24];
-    snprintf(command, sizeof command, "\x1B[0;%d;%dm", foreground_code, background_base + terminal_colour_of[background]);
+    snprintf(
+        command, sizeof command, "\x1B[0;%d;%dm", foreground_code, background_base + terminal_colour_of[background]);
     send(command);
 }
 
@@ -140,20 +141,22 @@ void draw_changes()
 void scrolled_up(uint8_t lines, bios::Window window)
 {
     const host::ShownScreen screen = host::shown_screen();
-    const bool whole_screen = window.top == 0 && window.left == 0 && window.bottom + 1 == screen.rows &&
-                              window.right + 1 == screen.columns;
+    const bool whole_screen =
+        window.top == 0 && window.left == 0 && window.bottom + 1 == screen.rows && window.right + 1 == screen.columns;
     if (lines == 1 && whole_screen && screen.rows == terminal.rows && screen.columns <= terminal.columns &&
         screen.columns == drawn.columns && screen.rows == drawn.rows) {
         use_attribute(terminal_colours);
         move_to(screen.rows - 1, 0);
-        send("\x1B" "D");
+        send("\x1B"
+             "D");
         const size_t kept = static_cast<size_t>((screen.rows - 1) * screen.columns);
         memmove(drawn.cells, drawn.cells + screen.columns, kept * sizeof drawn.cells[0]);
         forget(kept, screen.columns);
         return;
     }
     for (int row = window.top; row <= window.bottom && row < screen.rows; ++row)
-        forget(static_cast<size_t>(row * screen.columns + window.left), static_cast<size_t>(window.right - window.left + 1));
+        forget(static_cast<size_t>(row * screen.columns + window.left),
+               static_cast<size_t>(window.right - window.left + 1));
 }
 
 void mode_set()

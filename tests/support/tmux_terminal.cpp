@@ -43,7 +43,7 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
-template <typename Condition>
+template<typename Condition>
 bool wait_until(Condition condition)
 {
     const auto deadline = std::chrono::steady_clock::now() + longest_wait;
@@ -99,9 +99,22 @@ std::string TmuxTerminal::tmux(const std::vector<std::string>& words) const
 void TmuxTerminal::start(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& folder, const std::string& prelude)
 {
-    std::vector<std::string> words = {"new-session", "-d", "-s", session, "-x", std::to_string(columns_),
-                                      "-y", std::to_string(rows_), "-c", folder, "bash", pane_script(),
-                                      work_.path(), done_channel, prelude, program};
+    std::vector<std::string> words = {"new-session",
+                                      "-d",
+                                      "-s",
+                                      session,
+                                      "-x",
+                                      std::to_string(columns_),
+                                      "-y",
+                                      std::to_string(rows_),
+                                      "-c",
+                                      folder,
+                                      "bash",
+                                      pane_script(),
+                                      work_.path(),
+                                      done_channel,
+                                      prelude,
+                                      program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     // The server this starts lives on: it must not hold the pipes that run_program reads to their end.
     std::vector<std::string> detached = {"-c", "exec \"$@\" </dev/null >/dev/null 2>&1", "sh"};
@@ -153,12 +166,15 @@ void TmuxTerminal::press_interrupt_key()
 TerminalRun TmuxTerminal::finish()
 {
     TerminalRun run;
-    RunResult waited = run_program("/usr/bin/env", [&] {
-        std::vector<std::string> command = {"timeout", std::to_string(longest_wait.count())};
-        std::vector<std::string> wait = tmux_command({"wait-for", done_channel});
-        command.insert(command.end(), wait.begin(), wait.end());
-        return command;
-    }(), "/");
+    RunResult waited = run_program(
+        "/usr/bin/env",
+        [&] {
+            std::vector<std::string> command = {"timeout", std::to_string(longest_wait.count())};
+            std::vector<std::string> wait = tmux_command({"wait-for", done_channel});
+            command.insert(command.end(), wait.begin(), wait.end());
+            return command;
+        }(),
+        "/");
     EXPECT_EQ(waited.exit_status, 0) << "the run did not end in time";
     run.styled = tmux({"capture-pane", "-p", "-e", "-t", session});
     run.rows = lines_of(tmux({"capture-pane", "-p", "-t", session}));

@@ -20,8 +20,8 @@
 
 namespace {
 
-const interrupts::Vector vectors[] = {interrupts::Vector::ctrl_break, interrupts::Vector::ctrl_c_exit,
-                                      interrupts::Vector::critical_error};
+const interrupts::Vector vectors[] = {
+    interrupts::Vector::ctrl_break, interrupts::Vector::ctrl_c_exit, interrupts::Vector::critical_error};
 
 int ending_fd = -1;
 interrupts::Address vectors_at_start[3];
@@ -43,7 +43,8 @@ bool own_handlers_while_shown = true;
 void note_handlers_while_shown()
 {
     for (interrupts::Vector vector : vectors)
-        own_handlers_while_shown = own_handlers_while_shown && interrupts::get_vector(vector) == interrupts::own_handler(vector);
+        own_handlers_while_shown =
+            own_handlers_while_shown && interrupts::get_vector(vector) == interrupts::own_handler(vector);
 }
 
 const host::AdapterWatcher handler_watch = {note_handlers_while_shown, nullptr, nullptr, nullptr};
@@ -80,7 +81,7 @@ std::string read_all(int fd)
 }
 
 // Starts up as the program does, then runs the scenario, which ends in the stop sequence.
-template <typename Scenario>
+template<typename Scenario>
 Ending run_to_the_end(Scenario scenario)
 {
     int report_pipe[2];
