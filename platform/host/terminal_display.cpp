@@ -51,7 +51,8 @@ void send(const char* text)
     const size_t length = strlen(text);
     if (output_length + length > sizeof output)
         flush_output();
-    memcpy(output + output_length, text, length);
+    for (size_t i = 0; i < length; ++i)
+        output[output_length + i] = text[i];
     output_length += length;
 }
 
@@ -114,7 +115,7 @@ void draw_changes()
     const int columns = shown_columns(screen);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const size_t index = static_cast<size_t>(row * screen.columns + column);
+            const size_t index = static_cast<size_t>(row) * screen.columns + static_cast<size_t>(column);
             const uint32_t cell = static_cast<uint32_t>(screen.cells[2 * index] | screen.cells[2 * index + 1] << 8);
             if (drawn.cells[index] == cell)
                 continue;
@@ -149,14 +150,14 @@ void scrolled_up(uint8_t lines, bios::Window window)
         move_to(screen.rows - 1, 0);
         send("\x1B"
              "D");
-        const size_t kept = static_cast<size_t>((screen.rows - 1) * screen.columns);
+        const size_t kept = static_cast<size_t>(screen.rows - 1) * screen.columns;
         memmove(drawn.cells, drawn.cells + screen.columns, kept * sizeof drawn.cells[0]);
         forget(kept, screen.columns);
         return;
     }
     for (int row = window.top; row <= window.bottom && row < screen.rows; ++row)
-        forget(static_cast<size_t>(row * screen.columns + window.left),
-               static_cast<size_t>(window.right - window.left + 1));
+        forget(static_cast<size_t>(row) * screen.columns + window.left,
+               static_cast<size_t>(window.right) - window.left + 1);
 }
 
 void mode_set()
