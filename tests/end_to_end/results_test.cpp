@@ -6,6 +6,7 @@
 
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
+#include "support/section_marker_rows.h"
 
 namespace {
 
@@ -114,50 +115,19 @@ TEST(NormalisingRun, LeftoverTemporaryFileIsEmptiedAndReused)
 // Every rule in one file: comments, blanks, long lines, markers kept, rewritten and dropped.
 TEST(NormalisingRun, MarkersMixedWithTheOtherRules)
 {
-    const std::vector<std::pair<std::string, std::string>> lines = {
-        {"! settings", ""},
-        {"[7]", "[7]"},
-        {"[ 7 ]   ", "[7]"},
-        {"[007]", "[7]"},
-        {"[-0]", "[0]"},
-        {"[+5]", "[5]"},
-        {"[ -5 ]", "[-5]"},
-        {"[$1F]", "[31]"},
-        {"[$ff]", "[255]"},
-        {"[-$10]", "[-16]"},
-        {"[ $1F ]", "[31]"},
-        {"[12", "[12]"},
-        {"[[5]]", "[5]"},
-        {"[ ] 5", "[5]"},
-        {"[  12  ]", "[12]"},
-        {"[1234567]", "[12345]"},
-        {"[-12345]", "[-1234]"},
-        {"[$FFFFF]", "[65535]"},
-        {"[5]   x", "[5]"},
-        {"[12] text", ""},
-        {"[5] comment", ""},
-        {"[12]34", ""},
-        {"[]", ""},
-        {"[", ""},
-        {"[[[[[[5", ""},
-        {"[x]", ""},
-        {"[1 2]", ""},
-        {"[-]", ""},
-        {"[$]", ""},
-        {"[--5]", ""},
-        {"[ + 5]", ""},
-        {"[0x1F]", ""},
-        {"[$1G]", ""},
-        {"[$-1]", ""},
-        {"[-$]", ""},
-        {"[\t1]", ""},
+    std::vector<std::pair<std::string, std::string>> lines = {{"! settings", ""}};
+    for (const MarkerRow& row : section_marker_rows())
+        lines.emplace_back(row.line, row.result);
+    const std::vector<std::pair<std::string, std::string>> others = {
         {" [5]", " [5]"},
-        {"[5" + std::string(70, ' ') + "x", ""},  // line 38: too long, never a marker
+        {"[5" + std::string(70, ' ') + "x", ""},  // too long, never a marker
         {"!" + std::string(100, '!'), ""},
         {"name = value    ", "name = value"},
         {"      ", "\x01"},  // an empty line in the result
         {"[ 42 ]", "[42]"},
     };
+    const size_t long_line = lines.size() + 2;  // the second of the others, counted from 1
+    lines.insert(lines.end(), others.begin(), others.end());
     std::string input;
     std::string expected;
     for (const auto& [line, result] : lines) {
@@ -172,7 +142,7 @@ TEST(NormalisingRun, MarkersMixedWithTheOtherRules)
     RunResult run = run_zelmor({"settings.ini"}, folder.path());
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(read_file(folder / "settings.ini"), expected);
-    EXPECT_EQ(run.standard_error, "Line 38 too long\n");
+    EXPECT_EQ(run.standard_error, "Line " + std::to_string(long_line) + " too long\n");
     EXPECT_EQ(run.standard_output, "");
 }
 

@@ -5,6 +5,7 @@
 #include "normaliser/line_rules.h"
 #include "normaliser/section_marker.h"
 #include "support/scratch_folder.h"
+#include "support/section_marker_rows.h"
 #include "support/short_string_text.h"
 #include "textfile/io_error.h"
 #include "textfile/text_file.h"
@@ -91,52 +92,9 @@ TEST_F(PassFiles, LineRulesWriteAtMostOneLine)
     }
 }
 
-struct MarkerRow {
-    std::string line;
-    std::string result;  // empty: dropped
-};
-
-const MarkerRow marker_rows[] = {
-    {"[7]", "[7]"},
-    {"[ 7 ]", "[7]"},
-    {"[007]", "[7]"},
-    {"[-0]", "[0]"},
-    {"[+5]", "[5]"},
-    {"[ -5 ]", "[-5]"},
-    {"[$1F]", "[31]"},
-    {"[$ff]", "[255]"},
-    {"[-$10]", "[-16]"},
-    {"[ $1F ]", "[31]"},
-    {"[12", "[12]"},
-    {"[[5]]", "[5]"},
-    {"[ ] 5", "[5]"},
-    {"[  12  ]", "[12]"},
-    {"[1234567]", "[12345]"},
-    {"[-12345]", "[-1234]"},
-    {"[$FFFFF]", "[65535]"},
-    {"[5]   x", "[5]"},
-    {"[12] text", ""},
-    {"[5] comment", ""},
-    {"[12]34", ""},
-    {"[]", ""},
-    {"[", ""},
-    {"[[[[[[5", ""},
-    {"[x]", ""},
-    {"[1 2]", ""},
-    {"[-]", ""},
-    {"[$]", ""},
-    {"[--5]", ""},
-    {"[ + 5]", ""},
-    {"[0x1F]", ""},
-    {"[$1G]", ""},
-    {"[\t1]", ""},
-    {"[99999]", "[99999]"},
-    {"[-9999]", "[-9999]"},
-};
-
 TEST_F(PassFiles, SectionMarkerIsRewrittenOrDropped)
 {
-    for (const MarkerRow& row : marker_rows) {
+    for (const MarkerRow& row : section_marker_rows()) {
         open_pass_files();
         rewrite_section_marker(short_string(row.line), temporary);
         std::string result = "unset";
