@@ -3,8 +3,10 @@
 #include "platform/console_transcript.h"
 
 #include <errno.h>
+#include <string.h>
 #include <unistd.h>
 
+#include "platform/host/cp437_glyphs.h"
 #include "platform/host/terminal_display.h"
 
 namespace {
@@ -25,6 +27,30 @@ void write_out(const uint8_t* bytes, uint16_t count)
     }
 }
 
+// A terminal that does not show the screen (the program runs in the background, say) still never
+// gets a byte of a name raw: each character goes out as its glyph, as the screen would show it.
+void write_text(const uint8_t* text, uint16_t length)
+{
+    static const bool to_terminal = isatty(STDERR_FILENO) == 1;
+    if (!to_terminal) {
+        write_out(text, length);
+        return;
+    }
+    uint8_t glyphs[256];
+    uint16_t used = 0;
+    for (uint16_t i = 0; i < length; ++i) {
+        const char* glyph = host::glyph_of(text[i]);
+        const size_t size = strlen(glyph);
+        if (used + size > sizeof glyphs) {
+            write_out(glyphs, used);
+            used = 0;
+        }
+        memcpy(glyphs + used, glyph, size);
+        used = static_cast<uint16_t>(used + size);
+    }
+    write_out(glyphs, used);
+}
+
 }
 
 namespace platform {
@@ -38,14 +64,15 @@ void console_transcript(const uint8_t* characters, uint16_t count)
         if (character == '\n') {
             if (pending_length > 0 && pending_line[pending_length - 1] == '\r')
                 --pending_length;
-            pending_line[pending_length++] = '\n';
-            write_out(pending_line, pending_length);
+            write_text(pending_line, pending_length);
+            static const uint8_t line_end = '\n';
+            write_out(&line_end, 1);
             pending_length = 0;
             continue;
         }
         // A message longer than the line buffer goes out in parts, still unbroken on the log.
-        if (pending_length == sizeof pending_line - 1) {
-            write_out(pending_line, pending_length);
+        if (pending_length == sizeof pending_line) {
+            write_text(pending_line, pending_length);
             pending_length = 0;
         }
         pending_line[pending_length++] = character;
