@@ -8,6 +8,7 @@
 #include "normaliser/stop.h"
 #include "normaliser/temporary_name.h"
 #include "platform/dos.h"
+#include "textfile/io_error.h"
 
 TextFile input_file;
 TextFile temporary_file;
@@ -59,7 +60,11 @@ void zelmor_main()
     check_io(CheckedStep::open_input);
     make_temporary_name(word, temporary_name);
     temporary_file.assign(temporary_name.view);
-    temporary_file.open_write();
+    // Created over the input itself, the temporary file would empty it before a line is read.
+    if (is_temporary_name(word))
+        set_io_error(dos::access_denied);
+    else
+        temporary_file.open_write();
     check_io(CheckedStep::create_temporary);
 
     run_pass(input_file, temporary_file, standard_output);

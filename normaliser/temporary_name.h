@@ -12,3 +12,6 @@ struct TemporaryName {
 // "~ZELMOR~.TMP" in the directory of the named file, so the result replaces the file by a
 // rename within one directory.
 void make_temporary_name(ByteView file_name, TemporaryName& temporary);
+
+// True when the last part of the name is the temporary file's own name, in any case.
+bool is_temporary_name(ByteView file_name);

@@ -45,8 +45,8 @@ void write_text(const uint8_t* text, uint16_t length)
             write_out(glyphs, used);
             used = 0;
         }
-        memcpy(glyphs + used, glyph, size);
-        used = static_cast<uint16_t>(used + size);
+        for (size_t byte = 0; byte < size; ++byte)
+            glyphs[used++] = static_cast<uint8_t>(glyph[byte]);
     }
     write_out(glyphs, used);
 }

@@ -119,7 +119,8 @@ dos::ErrorCode lock_directory_of(const char* name)
     int fd = open_directory(name);
     if (fd < 0)
         return host::error_from_errno(errno, host::FileStep::other);
-    // A break or termination request while another run holds the lock is acted on at once.
+    // A termination request while another run holds the lock is acted on at once; a break waits,
+    // as always, for the next console output.
     while (flock(fd, LOCK_EX) != 0) {
         host::at_dos_call();
         if (errno != EINTR) {
@@ -136,6 +137,19 @@ dos::ErrorCode lock_directory_of(const char* name)
 bool is_read_only(const struct stat& status)
 {
     return (status.st_mode & S_IWUSR) == 0;
+}
+
+bool status_of_same_file(int fd, const struct stat& found, struct stat& status)
+{
+    return fstat(fd, &status) == 0 && status.st_ino == found.st_ino && status.st_dev == found.st_dev;
+}
+
+// A file found under the name being created is emptied and reused only when it is plainly this
+// user's own leftover: a regular file, not read-only, with no second name (a planted hard link
+// would carry the result into another file) and not another user's (who could hold it open).
+bool may_reuse(const struct stat& status)
+{
+    return S_ISREG(status.st_mode) && !is_read_only(status) && status.st_nlink <= 1 && status.st_uid == geteuid();
 }
 
 // Writes the whole buffer; false with errno set when the host took less.
@@ -205,15 +219,19 @@ ErrorCode create_file(const char* name, Handle& handle)
     ErrorCode code = lock_directory_of(name);
     if (code != 0)
         return code;
-    struct stat status;
-    if (lstat(name, &status) == 0 && (!S_ISREG(status.st_mode) || is_read_only(status)))
+    struct stat found;
+    const bool existed = lstat(name, &found) == 0;
+    if (existed && !may_reuse(found))
         return access_denied;
     // Never through a link, and never anything but a regular file: a planted link or FIFO must
     // not lead the program to overwrite another file or to wait.
     int fd = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0)
         return errno == ELOOP ? access_denied : name_error(errno, name);
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    // What was opened must be what was looked at, or a file this call made.
+    struct stat status;
+    const bool same_as_found = existed && status_of_same_file(fd, found, status);
+    if (!same_as_found && (existed || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink > 1)) {
         close(fd);
         return access_denied;
     }
@@ -229,11 +247,18 @@ ErrorCode create_file(const char* name, Handle& handle)
 ErrorCode open_file(const char* name, Access, Handle& handle)
 {
     host::at_dos_call();
+    // Looked at before it is opened: opening a FIFO or a device node has effects of its own.
+    struct stat named;
+    if (stat(name, &named) != 0)
+        return name_error(errno, name);
+    if (!S_ISREG(named.st_mode))
+        return access_denied;
     int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return name_error(errno, name);
     struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_ino != named.st_ino ||
+        status.st_dev != named.st_dev) {
         close(fd);
         return access_denied;
     }
@@ -380,7 +405,9 @@ ErrorCode rename_file(const char* old_name, const char* new_name)
         }
         if (link(old_name, new_name) != 0)
             return host::error_from_errno(errno, host::FileStep::other);
-        unlink(old_name);
+        // A second name left on the result would be a hard link the next run must refuse.
+        if (unlink(old_name) != 0)
+            return host::error_from_errno(errno, host::FileStep::other);
     }
     sync_directory_of(new_name);
     return 0;

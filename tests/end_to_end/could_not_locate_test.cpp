@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -65,6 +68,25 @@ TEST(CouldNotLocate, NamesTheArgumentTouchesNothingAndEndsWithZero)
         EXPECT_EQ(read_file(folder / "notes.txt"), "keep   \r\n") << row.name;
         EXPECT_TRUE(folder_names(folder / "sub").empty()) << row.name;
     }
+}
+
+// Opening a FIFO has an effect of its own: it would let a writer waiting at the other end go on.
+TEST(CouldNotLocate, FifoIsNeverOpened)
+{
+    ScratchFolder folder;
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0644), 0);
+    pid_t writer = fork();
+    if (writer == 0) {
+        int fd = open((folder / "pipe").c_str(), O_WRONLY);  // waits for a reader
+        _exit(fd >= 0 ? 0 : 1);
+    }
+    RunResult run = run_zelmor({"pipe"}, folder.path());
+    EXPECT_EQ(run.standard_error, "Could not locate pipe\n");
+    usleep(100 * 1000);
+    int status = 0;
+    EXPECT_EQ(waitpid(writer, &status, WNOHANG), 0) << "the writer was let through";
+    kill(writer, SIGKILL);
+    waitpid(writer, &status, 0);
 }
 
 }

@@ -79,6 +79,25 @@ const StopRow stop_rows[] = {
      CheckedStep::create_temporary,
      [](const ScratchFolder&, const char*) {
      }},
+    {"the temporary file's own name given: the input would be emptied",
+     [](const ScratchFolder& f) { write_file(f / temporary_name, input_text); },
+     temporary_name,
+     5,
+     CheckedStep::create_temporary,
+     [](const ScratchFolder& f, const char* name) {
+         EXPECT_EQ(read_file(f / temporary_name), input_text) << name;
+     }},
+    {"planted hard link to another file",
+     [](const ScratchFolder& f) {
+         write_file(f / "victim.txt", "precious");
+         link((f / "victim.txt").c_str(), (f / temporary_name).c_str());
+     },
+     "notes.txt",
+     5,
+     CheckedStep::create_temporary,
+     [](const ScratchFolder& f, const char* name) {
+         EXPECT_EQ(read_file(f / "victim.txt"), "precious") << name;
+     }},
     {"a directory of that name",
      [](const ScratchFolder& f) { mkdir((f / temporary_name).c_str(), 0755); },
      "notes.txt",
@@ -114,6 +133,22 @@ TEST(FailureStop, ReportsTheCodeAndKeepsTheInput)
         EXPECT_EQ(read_file(folder / "notes.txt"), input_text) << row.name;
         row.check(folder, row.name);
     }
+}
+
+// Another user could hold such a file open and read or change the result through it.
+TEST(FailureStop, AnotherUsersLeftoverTemporaryFileIsNotReused)
+{
+    if (!running_as_root())
+        GTEST_SKIP() << "giving a file to another user needs root";
+    ScratchFolder folder;
+    write_file(folder / "notes.txt", input_text);
+    write_file(folder / temporary_name, "theirs");
+    ASSERT_EQ(chown((folder / temporary_name).c_str(), 65534, 65534), 0);
+    RunResult run = run_zelmor({"notes.txt"}, folder.path());
+    EXPECT_EQ(run.exit_status, 5);
+    EXPECT_EQ(run.standard_output, stop_report(5, CheckedStep::create_temporary));
+    EXPECT_EQ(read_file(folder / "notes.txt"), input_text);
+    EXPECT_EQ(read_file(folder / temporary_name), "theirs");
 }
 
 struct FullDiskRow {
