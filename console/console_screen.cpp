@@ -4,28 +4,16 @@
 #include "console/interrupt_setup.h"
 #include "platform/bios.h"
 #include "platform/machine.h"
+#include "platform/pc_layout.h"
 #include "textfile/text_file.h"
 
 uint8_t text_attribute;
 
 namespace {
 
-constexpr uint16_t bios_data_segment = 0x0040;
-constexpr uint16_t video_mode_offset = 0x0049;
-constexpr uint16_t column_count_offset = 0x004A;
-constexpr uint16_t cursor_offset = 0x0050;  // page 0: column in the low byte, row in the high byte
-constexpr uint16_t crtc_port_offset = 0x0063;
-
-constexpr uint16_t colour_video_segment = 0xB800;
-constexpr uint16_t monochrome_video_segment = 0xB000;
-constexpr uint8_t monochrome_text_mode = 7;
-constexpr uint8_t last_colour_text_mode = 3;
 constexpr uint8_t colour_text_80x25 = 3;
 constexpr uint8_t rows_without_ega = 25;
 
-constexpr uint8_t crtc_cursor_high = 0x0E;
-constexpr uint8_t crtc_cursor_low = 0x0F;
-constexpr uint16_t crtc_status_port_offset = 6;
 constexpr uint8_t status_in_retrace = 0x01;
 
 constexpr uint8_t attribute_blink = 0x80;
@@ -89,7 +77,8 @@ void advance(Cursor& cursor, uint8_t character, StoreCell store)
 
 void wait_for_horizontal_retrace()
 {
-    const uint16_t status_port = machine::read_word(bios_data_segment, crtc_port_offset) + crtc_status_port_offset;
+    const uint16_t status_port =
+        machine::read_word(pc::bios_data_segment, pc::crtc_port_offset) + pc::crtc_status_port_offset;
     while ((machine::in_byte(status_port) & status_in_retrace) != 0) {
     }
     while ((machine::in_byte(status_port) & status_in_retrace) == 0) {
@@ -98,9 +87,10 @@ void wait_for_horizontal_retrace()
 
 void store_in_video_memory(Cursor cursor, uint8_t character)
 {
-    const bool monochrome = machine::read_byte(bios_data_segment, video_mode_offset) == monochrome_text_mode;
-    const uint16_t segment = monochrome ? monochrome_video_segment : colour_video_segment;
-    const uint16_t width = machine::read_word(bios_data_segment, column_count_offset);
+    const bool monochrome =
+        machine::read_byte(pc::bios_data_segment, pc::video_mode_offset) == pc::monochrome_text_mode;
+    const uint16_t segment = monochrome ? pc::monochrome_video_segment : pc::colour_video_segment;
+    const uint16_t width = machine::read_word(pc::bios_data_segment, pc::column_count_offset);
     const uint16_t offset = static_cast<uint16_t>(2 * (cursor.row * width + cursor.column));
     if (screen.wait_for_retrace)
         wait_for_horizontal_retrace();
@@ -114,13 +104,14 @@ void store_through_bios(Cursor, uint8_t character)
 
 void move_hardware_cursor(Cursor cursor)
 {
-    machine::write_word(bios_data_segment, cursor_offset, static_cast<uint16_t>(cursor.column | cursor.row << 8));
-    const uint16_t width = machine::read_word(bios_data_segment, column_count_offset);
+    machine::write_word(
+        pc::bios_data_segment, pc::cursor_offset, static_cast<uint16_t>(cursor.column | cursor.row << 8));
+    const uint16_t width = machine::read_word(pc::bios_data_segment, pc::column_count_offset);
     const uint16_t position = static_cast<uint16_t>(cursor.row * width + cursor.column);
-    const uint16_t index_port = machine::read_word(bios_data_segment, crtc_port_offset);
-    machine::out_byte(index_port, crtc_cursor_high);
+    const uint16_t index_port = machine::read_word(pc::bios_data_segment, pc::crtc_port_offset);
+    machine::out_byte(index_port, pc::crtc_cursor_high);
     machine::out_byte(index_port + 1, static_cast<uint8_t>(position >> 8));
-    machine::out_byte(index_port, crtc_cursor_low);
+    machine::out_byte(index_port, pc::crtc_cursor_low);
     machine::out_byte(index_port + 1, static_cast<uint8_t>(position));
 }
 
@@ -129,14 +120,14 @@ void move_hardware_cursor(Cursor cursor)
 void console_init()
 {
     bios::VideoMode video = bios::get_video_mode();
-    if (video.mode > last_colour_text_mode && video.mode != monochrome_text_mode) {
+    if (video.mode > pc::last_colour_text_mode && video.mode != pc::monochrome_text_mode) {
         bios::set_video_mode(colour_text_80x25);
         video = bios::get_video_mode();
     }
     screen.columns = video.columns;
     const uint8_t last_row = bios::font_last_row();
     screen.rows = last_row != 0 ? static_cast<uint8_t>(last_row + 1) : rows_without_ega;
-    screen.wait_for_retrace = last_row == 0 && video.mode <= last_colour_text_mode;
+    screen.wait_for_retrace = last_row == 0 && video.mode <= pc::last_colour_text_mode;
     text_attribute = static_cast<uint8_t>((bios::read_cell() >> 8) & ~attribute_blink);
 
     install_break_handler();
@@ -150,7 +141,7 @@ void put_on_screen(const uint8_t* characters, uint16_t count)
 {
     if (count == 0)
         return;
-    const uint16_t word = machine::read_word(bios_data_segment, cursor_offset);
+    const uint16_t word = machine::read_word(pc::bios_data_segment, pc::cursor_offset);
     Cursor cursor{static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)};
     for (uint16_t i = 0; i < count; ++i)
         advance(cursor, characters[i], store_in_video_memory);

@@ -5,6 +5,7 @@
 #include "platform/bios.h"
 #include "platform/host/host_signals.h"
 #include "platform/machine.h"
+#include "platform/pc_layout.h"
 
 namespace host {
 
@@ -12,22 +13,11 @@ PcAdapter adapter;
 
 namespace {
 
-constexpr uint16_t bios_data_segment = 0x0040;
-constexpr uint16_t colour_segment = 0xB800;
-constexpr uint16_t monochrome_segment = 0xB000;
-constexpr uint8_t mode_offset = 0x49;
-constexpr uint8_t columns_offset = 0x4A;
-constexpr uint8_t cursor_offset = 0x50;
-constexpr uint8_t crtc_port_offset = 0x63;
 constexpr uint16_t colour_crtc_port = 0x3D4;
 constexpr uint16_t monochrome_crtc_port = 0x3B4;
-constexpr uint16_t status_port_offset = 6;
-constexpr uint8_t monochrome_mode = 7;
 constexpr uint8_t blank = ' ';
 constexpr uint8_t bell_character = 0x07;
 constexpr uint8_t default_attribute = 0x07;
-constexpr uint8_t crtc_cursor_high = 0x0E;
-constexpr uint8_t crtc_cursor_low = 0x0F;
 constexpr uint8_t crtc_register_mask = 31;
 
 const AdapterWatcher* watcher;
@@ -41,28 +31,28 @@ void tell(Event AdapterWatcher::*event, Arguments... arguments)
 
 uint8_t* memory_of(uint16_t segment, uint16_t& offset)
 {
-    if (segment == bios_data_segment && offset < sizeof adapter.bios_data)
+    if (segment == pc::bios_data_segment && offset < sizeof adapter.bios_data)
         return adapter.bios_data;
-    if (segment == colour_segment && offset < video_memory_size)
+    if (segment == pc::colour_video_segment && offset < video_memory_size)
         return adapter.colour_memory;
-    if (segment == monochrome_segment && offset < video_memory_size)
+    if (segment == pc::monochrome_video_segment && offset < video_memory_size)
         return adapter.monochrome_memory;
     return nullptr;
 }
 
 uint8_t mode()
 {
-    return adapter.bios_data[mode_offset];
+    return adapter.bios_data[pc::video_mode_offset];
 }
 
 uint8_t columns()
 {
-    return adapter.bios_data[columns_offset];
+    return adapter.bios_data[pc::column_count_offset];
 }
 
 uint8_t* screen_memory()
 {
-    return mode() == monochrome_mode ? adapter.monochrome_memory : adapter.colour_memory;
+    return mode() == pc::monochrome_text_mode ? adapter.monochrome_memory : adapter.colour_memory;
 }
 
 uint8_t* cell(uint8_t row, uint8_t column)
@@ -82,7 +72,8 @@ void fill(uint8_t attribute)
 
 uint16_t crtc_port()
 {
-    return static_cast<uint16_t>(adapter.bios_data[crtc_port_offset] | adapter.bios_data[crtc_port_offset + 1] << 8);
+    return static_cast<uint16_t>(adapter.bios_data[pc::crtc_port_offset] | adapter.bios_data[pc::crtc_port_offset + 1]
+                                                                               << 8);
 }
 
 }
@@ -94,19 +85,19 @@ void watch_adapter(const AdapterWatcher* new_watcher)
 
 ShownScreen shown_screen()
 {
-    const uint16_t cursor =
-        static_cast<uint16_t>(adapter.crtc_registers[crtc_cursor_high] << 8 | adapter.crtc_registers[crtc_cursor_low]);
+    const uint16_t cursor = static_cast<uint16_t>(adapter.crtc_registers[pc::crtc_cursor_high] << 8 |
+                                                  adapter.crtc_registers[pc::crtc_cursor_low]);
     return ShownScreen{screen_memory(), columns(), adapter.rows, cursor};
 }
 
 void start_adapter(const AdapterStart& start)
 {
     adapter = PcAdapter{};
-    adapter.bios_data[mode_offset] = start.mode;
-    adapter.bios_data[columns_offset] = start.columns;
-    uint16_t port = start.mode == monochrome_mode ? monochrome_crtc_port : colour_crtc_port;
-    adapter.bios_data[crtc_port_offset] = static_cast<uint8_t>(port);
-    adapter.bios_data[crtc_port_offset + 1] = static_cast<uint8_t>(port >> 8);
+    adapter.bios_data[pc::video_mode_offset] = start.mode;
+    adapter.bios_data[pc::column_count_offset] = start.columns;
+    uint16_t port = start.mode == pc::monochrome_text_mode ? monochrome_crtc_port : colour_crtc_port;
+    adapter.bios_data[pc::crtc_port_offset] = static_cast<uint8_t>(port);
+    adapter.bios_data[pc::crtc_port_offset + 1] = static_cast<uint8_t>(port >> 8);
     adapter.rows = start.rows;
     adapter.has_ega_bios = start.has_ega_bios;
     fill(start.attribute);
@@ -138,19 +129,19 @@ void set_video_mode(uint8_t mode)
 void set_cursor(uint8_t row, uint8_t column)
 {
     host::at_platform_call();
-    adapter.bios_data[host::cursor_offset] = column;
-    adapter.bios_data[host::cursor_offset + 1] = row;
+    adapter.bios_data[pc::cursor_offset] = column;
+    adapter.bios_data[pc::cursor_offset + 1] = row;
     const uint16_t position = static_cast<uint16_t>(row * host::columns() + column);
-    adapter.crtc_registers[host::crtc_cursor_high] = static_cast<uint8_t>(position >> 8);
-    adapter.crtc_registers[host::crtc_cursor_low] = static_cast<uint8_t>(position);
+    adapter.crtc_registers[pc::crtc_cursor_high] = static_cast<uint8_t>(position >> 8);
+    adapter.crtc_registers[pc::crtc_cursor_low] = static_cast<uint8_t>(position);
     host::tell(&host::AdapterWatcher::cursor_moved);
 }
 
 void get_cursor(uint8_t& row, uint8_t& column)
 {
     host::at_platform_call();
-    column = adapter.bios_data[host::cursor_offset];
-    row = adapter.bios_data[host::cursor_offset + 1];
+    column = adapter.bios_data[pc::cursor_offset];
+    row = adapter.bios_data[pc::cursor_offset + 1];
 }
 
 void scroll_up(uint8_t lines, uint8_t attribute, Window window)
@@ -244,7 +235,7 @@ void write_word(uint16_t segment, uint16_t offset, uint16_t value)
 uint8_t in_byte(uint16_t port)
 {
     host::at_platform_call();
-    if (port == host::crtc_port() + host::status_port_offset) {
+    if (port == host::crtc_port() + pc::crtc_status_port_offset) {
         ++adapter.status_reads;
         adapter.status ^= 1;
         return adapter.status;
@@ -262,7 +253,7 @@ void out_byte(uint16_t port, uint8_t value)
     else if (port == host::crtc_port() + 1) {
         const uint8_t index = adapter.crtc_index & host::crtc_register_mask;
         adapter.crtc_registers[index] = value;
-        if (index == host::crtc_cursor_low)
+        if (index == pc::crtc_cursor_low)
             host::tell(&host::AdapterWatcher::cursor_moved);
     }
 }

@@ -4,21 +4,12 @@
 #include "helpers/helper_text.h"
 #include "platform/dos/io.h"
 #include "platform/dos/start.h"
+#include "platform/pc_layout.h"
 
 namespace {
 
-constexpr uint16_t bios_data_segment = 0x0040;
-constexpr uint16_t mode_offset = 0x49;
-constexpr uint16_t columns_offset = 0x4A;
-constexpr uint16_t cursor_offset = 0x50;
-constexpr uint16_t crtc_port_offset = 0x63;
 constexpr uint16_t last_row_offset = 0x84;  // 0 without an EGA or VGA BIOS
 constexpr uint8_t rows_without_ega = 25;
-constexpr uint8_t monochrome_mode = 7;
-constexpr uint16_t colour_segment = 0xB800;
-constexpr uint16_t monochrome_segment = 0xB000;
-constexpr uint8_t cursor_high_register = 0x0E;
-constexpr uint8_t cursor_low_register = 0x0F;
 
 HelperText text;
 bool attribute_seen[256];
@@ -33,15 +24,15 @@ uint8_t crtc_register(uint16_t port, uint8_t index)
 
 void dos_program()
 {
-    const uint8_t mode = io::far_read_byte(bios_data_segment, mode_offset);
-    const uint16_t columns = io::far_read_word(bios_data_segment, columns_offset);
-    const uint8_t last_row = io::far_read_byte(bios_data_segment, last_row_offset);
+    const uint8_t mode = io::far_read_byte(pc::bios_data_segment, pc::video_mode_offset);
+    const uint16_t columns = io::far_read_word(pc::bios_data_segment, pc::column_count_offset);
+    const uint8_t last_row = io::far_read_byte(pc::bios_data_segment, last_row_offset);
     const uint16_t rows = last_row != 0 ? last_row + 1 : rows_without_ega;
-    const uint16_t cursor = io::far_read_word(bios_data_segment, cursor_offset);
-    const uint16_t port = io::far_read_word(bios_data_segment, crtc_port_offset);
-    const uint16_t hardware = static_cast<uint16_t>(crtc_register(port, cursor_high_register) << 8 |
-                                                    crtc_register(port, cursor_low_register));
-    const uint16_t segment = mode == monochrome_mode ? monochrome_segment : colour_segment;
+    const uint16_t cursor = io::far_read_word(pc::bios_data_segment, pc::cursor_offset);
+    const uint16_t port = io::far_read_word(pc::bios_data_segment, pc::crtc_port_offset);
+    const uint16_t hardware = static_cast<uint16_t>(crtc_register(port, pc::crtc_cursor_high) << 8 |
+                                                    crtc_register(port, pc::crtc_cursor_low));
+    const uint16_t segment = mode == pc::monochrome_text_mode ? pc::monochrome_video_segment : pc::colour_video_segment;
 
     text.add("mode ");
     text.add_hex(mode, 2);
