@@ -8,6 +8,7 @@
 
 #include "platform/host/cp437_glyphs.h"
 #include "platform/host/terminal_display.h"
+#include "platform/host/write_all.h"
 
 namespace {
 
@@ -16,15 +17,7 @@ uint16_t pending_length;
 
 void write_out(const uint8_t* bytes, uint16_t count)
 {
-    while (count > 0) {
-        ssize_t written = write(STDERR_FILENO, bytes, count);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        bytes += written;
-        count = static_cast<uint16_t>(count - written);
-    }
+    host::write_all(STDERR_FILENO, bytes, count);  // a log that cannot take it loses the line
 }
 
 // A terminal that does not show the screen (the program runs in the background, say) still never

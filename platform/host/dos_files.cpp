@@ -13,6 +13,8 @@
 #include "platform/dos.h"
 #include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
+#include "platform/host/write_all.h"
+#include "textfile/io_error.h"
 
 namespace {
 
@@ -152,26 +154,6 @@ bool may_reuse(const struct stat& status)
     return S_ISREG(status.st_mode) && !is_read_only(status) && status.st_nlink <= 1 && status.st_uid == geteuid();
 }
 
-// Writes the whole buffer; false with errno set when the host took less.
-bool write_all(int fd, const uint8_t* bytes, uint32_t count)
-{
-    while (count > 0) {
-        ssize_t written = write(fd, bytes, count);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (written == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        bytes += written;
-        count -= static_cast<uint32_t>(written);
-    }
-    return true;
-}
-
 bool is_full_disk(int error)
 {
     return error == ENOSPC || error == EDQUOT || error == EFBIG;
@@ -198,7 +180,7 @@ dos::ErrorCode flush(OpenFile& file, bool& short_write)
     file.buffer_pos = 0;
     if (count == 0)
         return 0;
-    if (write_all(file.fd, host_buffers[&file - open_files], count)) {
+    if (host::write_all(file.fd, host_buffers[&file - open_files], count)) {
         start_write_back(file, count);
         return 0;
     }
@@ -278,13 +260,13 @@ ErrorCode close_file(Handle handle)
         bool short_write = false;
         code = flush(*file, short_write);
         if (code == 0 && short_write)
-            code = host::disk_full;  // the disk filled while the last data went out
+            code = disk_full;  // the disk filled while the last data went out
         // Written data is made durable before anything may erase what it replaces.
         if (code == 0 && fsync(file->fd) != 0)
-            code = is_full_disk(errno) ? host::disk_full : host::error_from_errno(errno, host::FileStep::writing);
+            code = is_full_disk(errno) ? disk_full : host::error_from_errno(errno, host::FileStep::writing);
     }
     if (close(file->fd) != 0 && code == 0 && errno != EINTR)
-        code = is_full_disk(errno) ? host::disk_full : host::error_from_errno(errno, host::FileStep::writing);
+        code = is_full_disk(errno) ? disk_full : host::error_from_errno(errno, host::FileStep::writing);
     return code;
 }
 

@@ -16,9 +16,6 @@ void at_terminate(void (*action)());
 
 // The host's reasons for failure as DOS's error numbers; a device failure goes to whatever the
 // critical-error vector holds.
-// What a short write on this host stands for: DOS wrote fewer bytes, the disk is full.
-constexpr dos::ErrorCode disk_full = 101;
-
 enum class FileStep : uint8_t { reading, writing, other };
 dos::ErrorCode error_from_errno(int error, FileStep step);
 

@@ -1,4 +1,5 @@
 #include "platform/host/terminal.h"
+#include "platform/host/write_all.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -143,15 +144,7 @@ bool ask_terminal_cursor(uint16_t& row, uint16_t& column)
 
 void write_to_terminal(const uint8_t* bytes, size_t count)
 {
-    while (count > 0) {
-        const ssize_t written = write(STDERR_FILENO, bytes, count);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;  // a terminal that hung up shows nothing more
-        bytes += written;
-        count -= static_cast<size_t>(written);
-    }
+    write_all(STDERR_FILENO, bytes, count);  // a terminal that hung up shows nothing more
 }
 
 bool terminal_key_pending()
