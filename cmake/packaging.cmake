@@ -1,5 +1,6 @@
 # What `cmake --install` puts in place, and the Debian package `cpack -G DEB` makes of it: the
-# Linux program, its manual page and, when a built one is named, the DOS program.
+# Linux program stripped, its manual page, copyright file and changelog as Debian lays them out,
+# and, when a built one is named, the DOS program.
 include(GNUInstallDirs)
 
 set(ZELMOR_DOS_PROGRAM "" CACHE FILEPATH "A built ZELMOR.COM to install beside the Linux program (none when empty)")

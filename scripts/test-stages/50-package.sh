@@ -144,7 +144,11 @@ for tool in dpkg-deb dpkg-shlibdeps; do
 done
 
 rm -f build-package/zelmor_*.deb
-(cd build-package && cpack -G DEB >/dev/null)
+if ! (cd build-package && cpack -G DEB >"$scratch/cpack.log" 2>&1); then
+  cat "$scratch/cpack.log"
+  fail "cpack could not make the package"
+  exit 1
+fi
 package=$(ls build-package/zelmor_*.deb)
 echo "built $package:"
 dpkg-deb --contents "$package"
