@@ -68,7 +68,9 @@ expect_file "$dos_program"
 # carry no mark, which hardening-check then reports.
 check_compile_flags() {
   local commands=build-package/compile_commands.json wanted=(-fstack-protector-strong -D_FORTIFY_SOURCE=2)
-  echo 'int main() {}' | c++ -fcf-protection -x c++ -fsyntax-only - 2>/dev/null && wanted+=(-fcf-protection)
+  local compiler
+  compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build-package/CMakeCache.txt)
+  echo 'int main() {}' | "$compiler" -fcf-protection -x c++ -fsyntax-only - 2>/dev/null && wanted+=(-fcf-protection)
   local program_commands
   program_commands=$(grep '"command"' "$commands" | grep -E 'zelmor_host\.dir|zelmor\.dir') || true
   if [ -z "$program_commands" ]; then
