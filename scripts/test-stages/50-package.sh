@@ -5,6 +5,12 @@
 # makes a package that lintian passes without an error or a warning and that depends on libc6
 # alone; dpkg installs it into a scratch root, and the installed program answers --help and
 # --version and normalises the sample file and a file named --help.
+#
+# Its parts, in order: the checks of a manual page and of a file, run on the page's source; the
+# build and its compile flags; the checks of an installation (a stripped program, gzip headers, the
+# page's FILES), run on two, under /usr and elsewhere; the package's fields, Depends and lintian;
+# the unpacked package, its copyright file, changelog and hardening-check; dpkg's installation and
+# the installed program's runs.
 set -euo pipefail
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
