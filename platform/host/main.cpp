@@ -1,10 +1,14 @@
 #include "normaliser/program.h"
 #include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
+#include "platform/host/information_words.h"
 #include "platform/host/screen_start.h"
 
 int main(int argc, char** argv)
 {
+    host::InformationWord word = host::information_word(argc, argv);
+    if (word != host::InformationWord::none)
+        return host::answer(word);
     host::set_arguments(argc, argv);
     host::catch_signals();
     host::start_screen();

@@ -1,0 +1,54 @@
+#include "platform/host/information_words.h"
+
+#include <string.h>
+#include <unistd.h>
+
+#include "platform/host/write_all.h"
+
+namespace {
+
+const char usage_text[] = "Usage: zelmor FILE\n"
+                          "\n"
+                          "Normalises the text file FILE in place: drops comment lines (those that\n"
+                          "begin with !), strips trailing blanks, reports and drops lines longer than\n"
+                          "65 characters, rewrites section markers into the form [n], and ends every\n"
+                          "line with CR LF. The result replaces FILE only once it is complete.\n"
+                          "\n"
+                          "Only the first argument is read, and it is always a file name but for the\n"
+                          "two below: a file named --help is reached as ./--help. A missing file gives\n"
+                          "\"Could not locate FILE\" and exit status 0. Warnings go to standard error;\n"
+                          "a stop report goes to standard output, and its number is the exit status.\n"
+                          "\n"
+                          "  zelmor --help      shows this text\n"
+                          "  zelmor --version   shows the version\n"
+                          "\n"
+                          "The manual page zelmor(1) tells everything it does.\n";
+
+const char version_text[] = "zelmor " ZELMOR_VERSION "\n"
+                            "Copyright 2026 The zelmor developers.\n"
+                            "Released under the MIT licence.\n";
+
+}
+
+namespace host {
+
+InformationWord information_word(int count, const char* const* values)
+{
+    if (count < 2)
+        return InformationWord::none;
+    if (strcmp(values[1], "--help") == 0)
+        return InformationWord::help;
+    if (strcmp(values[1], "--version") == 0)
+        return InformationWord::version;
+    return InformationWord::none;
+}
+
+int answer(InformationWord word)
+{
+    const char* text = word == InformationWord::help ? usage_text : version_text;
+    // Nothing is left to do when standard output takes it only in part.
+    write_all(STDOUT_FILENO, reinterpret_cast<const uint8_t*>(text), strlen(text));
+    return 0;
+}
+
+}

@@ -1,0 +1,17 @@
+#pragma once
+#include <stdint.h>
+
+// The two words the Linux program answers itself instead of taking them for a file's name. Only
+// the first argument counts, and only when it is exactly one of them: `zelmor ./--help` reaches a
+// file named --help, and ZELMOR.COM knows neither.
+namespace host {
+
+enum class InformationWord : uint8_t { none, help, version };
+
+InformationWord information_word(int count, const char* const* values);
+
+// Writes the usage or the version to standard output and gives the exit status, 0. It runs before
+// anything is set up, so it touches no file and no terminal setting.
+int answer(InformationWord word);
+
+}
