@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv)
 {
+    host::open_standard_streams();
     host::set_arguments(argc, argv);
     host::catch_signals();
     host::start_screen();
