@@ -9,6 +9,7 @@
 
 #include "platform/host/console_log.h"
 #include "platform/host/cp437_glyphs.h"
+#include "platform/host/host_signals.h"
 #include "platform/host/terminal_display.h"
 #include "platform/host/write_all.h"
 
@@ -67,8 +68,11 @@ void put_line(const uint8_t* text, uint16_t length, bool line_end)
 
 namespace platform {
 
+// Every console transfer comes here before its break test, so an interrupt key pressed since the
+// last platform call reaches the Ctrl-Break vector in time, also when the transfer is empty.
 void console_transcript(const uint8_t* characters, uint16_t count)
 {
+    host::at_platform_call();
     if (host::adapter_is_shown())
         return;
     for (uint16_t i = 0; i < count; ++i) {

@@ -194,8 +194,8 @@ bool may_reuse(const struct stat& status)
 // once the file is known to be a regular file, its transfers go back to the usual kind.
 dos::ErrorCode stop_nonblocking(int fd)
 {
-    const int flags = posix.fcntl(fd, F_GETFL, 0);
-    if (flags < 0 || posix.fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    const int flags = retried(posix.fcntl, fd, F_GETFL, 0);
+    if (flags < 0 || retried(posix.fcntl, fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         return close_after(fd, other_error(errno));
     return 0;
 }
