@@ -55,11 +55,14 @@ void open_standard_streams()
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (host::posix.fcntl(fd, F_GETFD, 0) >= 0 || errno != EBADF)
             continue;
-        // The lowest free descriptor is this one. Without it the program could not run safely.
+        // The lowest free descriptor is this one, unless it was open after all. Without it the
+        // program could not run safely: a file it opens would take the stream's place.
         const int opened =
             host::retried(host::posix.open, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, mode_t{0});
-        if (opened != fd)
+        if (opened < 0)
             _exit(dos::too_many_open_files);
+        if (opened != fd)
+            host::posix.close(opened);
     }
 }
 

@@ -146,7 +146,8 @@ public:
             EXPECT_EQ(fixture_.result.compare(0, temporary_.size(), temporary_), 0)
                 << "the temporary file holds no beginning of the result";
         }
-        const bool report_written = injection_.target != "standard";
+        // A write to standard output that fails loses a piece of the report, as it may.
+        const bool report_written = injection_.call != "write" || injection_.target != "standard";
         switch (ending()) {
         case Ending::completed:
             EXPECT_EQ(left_, fixture_.result) << "exit 0 without the result";
