@@ -4,6 +4,7 @@
 #include "console/interrupt_handlers.h"
 #include "normaliser/stop.h"
 #include "platform/bios.h"
+#include "platform/console_transcript.h"
 
 volatile uint8_t break_pending;
 
@@ -33,5 +34,7 @@ void check_break()
     static const uint8_t shown[] = {'^', 'C', '\r', '\n'};
     for (uint8_t character : shown)
         put_through_bios(character);
+    // A log of the messages tells why the run ended, as the screen does.
+    platform::console_transcript(shown, sizeof shown);
     stop_program(break_exit_status, CheckedStep::none);
 }

@@ -3,7 +3,7 @@
 #include "normaliser/section_marker.h"
 #include "normaliser/stop.h"
 
-void apply_line_rules(ShortString& line, int32_t line_number, TextFile& temporary, TextFile& console)
+void apply_line_rules(ShortString& line, platform::LineNumber line_number, TextFile& temporary, TextFile& console)
 {
     if (line.length > 0 && line.text[0] == '!')
         return;
@@ -11,7 +11,7 @@ void apply_line_rules(ShortString& line, int32_t line_number, TextFile& temporar
         --line.length;
     if (line.length > longest_line) {
         console.write_text(literal_view("Line "), 0);
-        console.write_number(line_number, 0);
+        console.write_line_number(line_number, 0);
         console.write_text(literal_view(" too long"), 0);
         console.end_line();
         check_io(CheckedStep::long_line_warning);

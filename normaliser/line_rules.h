@@ -9,4 +9,4 @@ constexpr uint8_t longest_line = 65;
 
 // Decides what becomes of one line read: dropped, copied without its trailing blanks, reported
 // on the console as too long, or rewritten as a section marker. Shortens the line in place.
-void apply_line_rules(ShortString& line, int32_t line_number, TextFile& temporary, TextFile& console);
+void apply_line_rules(ShortString& line, platform::LineNumber line_number, TextFile& temporary, TextFile& console);

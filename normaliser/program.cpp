@@ -13,7 +13,7 @@
 TextFile input_file;
 TextFile temporary_file;
 ShortString line;
-int32_t line_number;
+platform::LineNumber line_number;
 
 namespace {
 

@@ -100,6 +100,25 @@ void put_padding(TextFile& file, int16_t width, uint16_t length)
         put_bytes(file, &blank, 1);
 }
 
+enum class Sign : uint8_t { positive, negative };
+
+// The decimal digits of a magnitude, no leading zeros, after a minus sign for a negative number.
+void put_decimal(TextFile& file, platform::LineNumber magnitude, Sign sign, int16_t width)
+{
+    constexpr uint16_t most_digits = sizeof(platform::LineNumber) * 5 / 2;  // 10 or 20
+    uint8_t digits[most_digits + 1];
+    uint16_t start = sizeof digits;
+    do {
+        digits[--start] = static_cast<uint8_t>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (sign == Sign::negative)
+        digits[--start] = '-';
+    const uint16_t length = sizeof digits - start;
+    put_padding(file, width, length);
+    put_bytes(file, digits + start, length);
+}
+
 }
 
 void TextFile::assign(ByteView new_name)
@@ -184,18 +203,15 @@ void TextFile::write_number(int32_t value, int16_t width)
 {
     if (!ready_for(*this, TextFileState::output, file_not_open_for_output))
         return;
-    uint8_t digits[11];
-    uint16_t start = sizeof digits;
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    do {
-        digits[--start] = static_cast<uint8_t>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        digits[--start] = '-';
-    uint16_t length = sizeof digits - start;
-    put_padding(*this, width, length);
-    put_bytes(*this, digits + start, length);
+    const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    put_decimal(*this, magnitude, value < 0 ? Sign::negative : Sign::positive, width);
+}
+
+void TextFile::write_line_number(platform::LineNumber value, int16_t width)
+{
+    if (!ready_for(*this, TextFileState::output, file_not_open_for_output))
+        return;
+    put_decimal(*this, value, Sign::positive, width);
 }
 
 void TextFile::end_line()

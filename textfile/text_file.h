@@ -45,6 +45,7 @@ struct TextFile {
     void write_text(ByteView text, int16_t width);
     void write_char(uint8_t character, int16_t width);
     void write_number(int32_t value, int16_t width);
+    void write_line_number(platform::LineNumber value, int16_t width);  // unsigned decimal
     void end_line();
 
     void close();

@@ -1,5 +1,10 @@
 // DOS's file services over POSIX. Handles 0 to 4 are the standard ones; the program's own files
 // get 5 and up, each with a large buffer of its own, as DOS kept disk buffers.
+//
+// Parts, in order: the open files and their handles; folders (the lock, the sync, errors on a
+// name); the checks on what a name holds; writing out; the services themselves. An erase does not
+// remove the file: it checks that it could and marks the name, and the rename that follows puts
+// the new file in its place in one step, so the name never goes missing.
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -7,16 +12,20 @@
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/dos.h"
+#include "platform/host/console_log.h"
 #include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
+#include "platform/host/posix_calls.h"
 #include "platform/host/write_all.h"
 #include "textfile/io_error.h"
 
 namespace {
+
+using host::posix;
+using host::retried;
 
 constexpr dos::Handle first_file_handle = 5;
 constexpr dos::Handle handle_count = 20;
@@ -39,16 +48,20 @@ uint8_t host_buffers[handle_count][host_buffer_size];
 // temporary file at once: a later run waits here until the earlier one has ended.
 int locked_directory = -1;
 
-// What an erased file was, so that the file renamed into its place takes its owner and mode.
-struct ErasedFile {
+// The file last opened for reading: a file written to take its place gets its owner, group and
+// mode before it is closed, so nothing is left to fail once it has replaced it.
+struct ReadFile {
     bool known;
-    char name[PATH_MAX];
     uid_t owner;
     gid_t group;
     mode_t mode;
 };
 
-ErasedFile erased_file;
+ReadFile read_file_status;
+
+// The name an erase has checked and marked; the rename onto it replaces it.
+char marked_name[PATH_MAX];
+bool name_marked;
 
 OpenFile* file_of(dos::Handle handle)
 {
@@ -66,8 +79,30 @@ dos::ErrorCode new_handle(int fd, bool writing, dos::Handle& handle)
             return 0;
         }
     }
-    close(fd);
+    posix.close(fd);
     return dos::too_many_open_files;
+}
+
+dos::ErrorCode other_error(int error)
+{
+    return host::error_from_errno(error, host::FileStep::other);
+}
+
+bool is_full_disk(int error)
+{
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+dos::ErrorCode writing_error(int error)
+{
+    return is_full_disk(error) ? disk_full : host::error_from_errno(error, host::FileStep::writing);
+}
+
+// Closes a descriptor that is given up after a failure; the failure already reported stands.
+dos::ErrorCode close_after(int fd, dos::ErrorCode code)
+{
+    posix.close(fd);
+    return code;
 }
 
 // The directory part of a name, "." when it has none.
@@ -89,16 +124,20 @@ int open_directory(const char* name)
 {
     char directory[PATH_MAX];
     directory_of(name, directory, sizeof directory);
-    return open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return retried(posix.open, directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC, mode_t{0});
 }
 
-void sync_directory_of(const char* name)
+// What was renamed in a directory survives a crash only once the directory itself is on disk.
+dos::ErrorCode sync_directory_of(const char* name)
 {
-    int fd = open_directory(name);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
+    const int fd = open_directory(name);
+    if (fd < 0)
+        return other_error(errno);
+    if (retried(posix.fsync, fd) != 0)
+        return close_after(fd, writing_error(errno));
+    if (posix.close(fd) != 0 && errno != EINTR)
+        return writing_error(errno);
+    return 0;
 }
 
 // The host says ENOENT both for a missing file and for a missing directory on its path; DOS tells
@@ -106,30 +145,27 @@ void sync_directory_of(const char* name)
 dos::ErrorCode name_error(int error, const char* name)
 {
     if (error == ENOENT) {
-        int fd = open_directory(name);
+        const int fd = open_directory(name);
         if (fd < 0)
             return dos::path_not_found;
-        close(fd);
+        posix.close(fd);
     }
-    return host::error_from_errno(error, host::FileStep::other);
+    return other_error(error);
 }
 
 dos::ErrorCode lock_directory_of(const char* name)
 {
     if (locked_directory >= 0)
         return 0;
-    int fd = open_directory(name);
+    const int fd = open_directory(name);
     if (fd < 0)
-        return host::error_from_errno(errno, host::FileStep::other);
+        return other_error(errno);
     // A termination request while another run holds the lock is acted on at once; a break waits,
     // as always, for the next console output.
-    while (flock(fd, LOCK_EX) != 0) {
+    while (posix.flock(fd, LOCK_EX) != 0) {
         host::at_dos_call();
-        if (errno != EINTR) {
-            int error = errno;
-            close(fd);
-            return host::error_from_errno(error, host::FileStep::other);
-        }
+        if (errno != EINTR)
+            return close_after(fd, other_error(errno));
     }
     locked_directory = fd;
     return 0;
@@ -141,9 +177,9 @@ bool is_read_only(const struct stat& status)
     return (status.st_mode & S_IWUSR) == 0;
 }
 
-bool status_of_same_file(int fd, const struct stat& found, struct stat& status)
+bool is_same_file(const struct stat& one, const struct stat& other)
 {
-    return fstat(fd, &status) == 0 && status.st_ino == found.st_ino && status.st_dev == found.st_dev;
+    return one.st_ino == other.st_ino && one.st_dev == other.st_dev;
 }
 
 // A file found under the name being created is emptied and reused only when it is plainly this
@@ -154,41 +190,88 @@ bool may_reuse(const struct stat& status)
     return S_ISREG(status.st_mode) && !is_read_only(status) && status.st_nlink <= 1 && status.st_uid == geteuid();
 }
 
-bool is_full_disk(int error)
+// Opened without waiting, so that a FIFO or device put under the name cannot hold the program;
+// once the file is known to be a regular file, its transfers go back to the usual kind.
+dos::ErrorCode stop_nonblocking(int fd)
 {
-    return error == ENOSPC || error == EDQUOT || error == EFBIG;
+    const int flags = retried(posix.fcntl, fd, F_GETFL, 0);
+    if (flags < 0 || retried(posix.fcntl, fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return close_after(fd, other_error(errno));
+    return 0;
+}
+
+// Whether a name could be erased: what unlink would refuse, found without removing anything.
+dos::ErrorCode check_erasable(const char* name, const struct stat& status)
+{
+    if (S_ISDIR(status.st_mode) || is_read_only(status))
+        return dos::access_denied;
+    char directory[PATH_MAX];
+    directory_of(name, directory, sizeof directory);
+    struct stat folder;
+    if (retried(posix.stat, directory, &folder) != 0)
+        return name_error(errno, name);
+    if (retried(posix.faccessat, AT_FDCWD, static_cast<const char*>(directory), W_OK | X_OK, AT_EACCESS) != 0)
+        return other_error(errno);
+    // In a sticky directory only the owner of the file or of the directory may remove it.
+    const uid_t user = geteuid();
+    if ((folder.st_mode & S_ISVTX) != 0 && user != 0 && status.st_uid != user && folder.st_uid != user)
+        return dos::access_denied;
+    if (strlen(name) >= sizeof marked_name)
+        return dos::path_not_found;
+    return 0;
 }
 
 // The disk starts on written data while the pass goes on, so that making the file durable at
 // close waits only for its last part.
 constexpr off_t write_back_step = 1024 * 1024;
 
-void start_write_back(OpenFile& file, uint32_t count)
+dos::ErrorCode start_write_back(OpenFile& file, uint32_t count, bool& short_write)
 {
     file.written += count;
     if (file.written - file.written_back < write_back_step)
-        return;
-    sync_file_range(file.fd, file.written_back, file.written - file.written_back, SYNC_FILE_RANGE_WRITE);
+        return 0;
+    if (retried(posix.sync_file_range,
+                file.fd,
+                file.written_back,
+                file.written - file.written_back,
+                static_cast<unsigned>(SYNC_FILE_RANGE_WRITE)) != 0) {
+        short_write = is_full_disk(errno);
+        return short_write ? 0 : writing_error(errno);
+    }
     file.written_back = file.written;
+    return 0;
 }
 
 // Hands the buffered bytes to the host. A full disk is reported as the short write it is.
 dos::ErrorCode flush(OpenFile& file, bool& short_write)
 {
     short_write = false;
-    uint32_t count = file.buffer_pos;
+    const uint32_t count = file.buffer_pos;
     file.buffer_pos = 0;
     if (count == 0)
         return 0;
-    if (host::write_all(file.fd, host_buffers[&file - open_files], count)) {
-        start_write_back(file, count);
-        return 0;
-    }
+    host::flush_console_log();
+    if (host::write_all(file.fd, host_buffers[&file - open_files], count))
+        return start_write_back(file, count, short_write);
     if (is_full_disk(errno)) {
         short_write = true;
         return 0;
     }
     return host::error_from_errno(errno, host::FileStep::writing);
+}
+
+// The owner and group where allowed (not being allowed is no failure), then the mode, which a
+// change of owner may have cleared. A read-only file's mode is not taken: its erase fails, and
+// the result left under the temporary name must stay reusable.
+dos::ErrorCode take_read_file_status(int fd)
+{
+    if (!read_file_status.known)
+        return 0;
+    if (retried(posix.fchown, fd, read_file_status.owner, read_file_status.group) != 0 && errno != EPERM)
+        return other_error(errno);
+    if ((read_file_status.mode & S_IWUSR) != 0 && retried(posix.fchmod, fd, read_file_status.mode) != 0)
+        return other_error(errno);
+    return 0;
 }
 
 }
@@ -201,50 +284,59 @@ ErrorCode create_file(const char* name, Handle& handle)
     ErrorCode code = lock_directory_of(name);
     if (code != 0)
         return code;
+    // Only a name that is plainly free counts as free: a look that fails stops here.
     struct stat found;
-    const bool existed = lstat(name, &found) == 0;
+    const bool existed = retried(posix.lstat, name, &found) == 0;
+    if (!existed && errno != ENOENT)
+        return name_error(errno, name);
     if (existed && !may_reuse(found))
         return access_denied;
     // Never through a link, and never anything but a regular file: a planted link or FIFO must
     // not lead the program to overwrite another file or to wait.
-    int fd = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int fd = retried(posix.open,
+                           name,
+                           O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                           mode_t{S_IRUSR | S_IWUSR});
     if (fd < 0)
         return errno == ELOOP ? access_denied : name_error(errno, name);
     // What was opened must be what was looked at, or a file this call made.
     struct stat status;
-    const bool same_as_found = existed && status_of_same_file(fd, found, status);
-    if (!same_as_found && (existed || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink > 1)) {
-        close(fd);
-        return access_denied;
-    }
-    if (ftruncate(fd, 0) != 0 || fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
-        int error = errno;
-        close(fd);
-        return host::error_from_errno(error, host::FileStep::writing);
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (retried(posix.fstat, fd, &status) != 0)
+        return close_after(fd, other_error(errno));
+    if (existed ? !is_same_file(status, found) : !S_ISREG(status.st_mode) || status.st_nlink > 1)
+        return close_after(fd, access_denied);
+    if (retried(posix.ftruncate, fd, off_t{0}) != 0 || retried(posix.fchmod, fd, mode_t{S_IRUSR | S_IWUSR}) != 0)
+        return close_after(fd, writing_error(errno));
+    code = stop_nonblocking(fd);
+    if (code != 0)
+        return code;
     return new_handle(fd, true, handle);
 }
 
 ErrorCode open_file(const char* name, Access, Handle& handle)
 {
     host::at_dos_call();
+    const int unresolved = host::command_word_error();
+    if (unresolved != 0)
+        return other_error(unresolved);
     // Looked at before it is opened: opening a FIFO or a device node has effects of its own.
     struct stat named;
-    if (stat(name, &named) != 0)
+    if (retried(posix.stat, name, &named) != 0)
         return name_error(errno, name);
     if (!S_ISREG(named.st_mode))
         return access_denied;
-    int fd = open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = retried(posix.open, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode_t{0});
     if (fd < 0)
         return name_error(errno, name);
     struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_ino != named.st_ino ||
-        status.st_dev != named.st_dev) {
-        close(fd);
-        return access_denied;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (retried(posix.fstat, fd, &status) != 0)
+        return close_after(fd, other_error(errno));
+    if (!S_ISREG(status.st_mode) || !is_same_file(status, named))
+        return close_after(fd, access_denied);
+    const ErrorCode code = stop_nonblocking(fd);
+    if (code != 0)
+        return code;
+    read_file_status = ReadFile{true, status.st_uid, status.st_gid, static_cast<mode_t>(status.st_mode & 07777)};
     return new_handle(fd, false, handle);
 }
 
@@ -255,18 +347,22 @@ ErrorCode close_file(Handle handle)
     if (file == nullptr)
         return invalid_handle;
     file->in_use = false;
+    host::flush_console_log();
     ErrorCode code = 0;
     if (file->writing) {
         bool short_write = false;
         code = flush(*file, short_write);
         if (code == 0 && short_write)
             code = disk_full;  // the disk filled while the last data went out
-        // Written data is made durable before anything may erase what it replaces.
-        if (code == 0 && fsync(file->fd) != 0)
-            code = is_full_disk(errno) ? disk_full : host::error_from_errno(errno, host::FileStep::writing);
+        if (code == 0)
+            code = take_read_file_status(file->fd);
+        // Written data is made durable before anything may replace what it stands for.
+        if (code == 0 && retried(posix.fsync, file->fd) != 0)
+            code = writing_error(errno);
     }
-    if (close(file->fd) != 0 && code == 0 && errno != EINTR)
-        code = is_full_disk(errno) ? disk_full : host::error_from_errno(errno, host::FileStep::writing);
+    // A file only read has nothing to write back: a failure at its close is a general one.
+    if (posix.close(file->fd) != 0 && code == 0 && errno != EINTR)
+        code = file->writing ? writing_error(errno) : other_error(errno);
     return code;
 }
 
@@ -279,17 +375,15 @@ ErrorCode read_file(Handle handle, uint8_t* buffer, uint16_t count, uint16_t& do
         return invalid_handle;
     uint8_t* own = host_buffers[handle];
     if (file->buffer_pos == file->buffer_end) {
-        ssize_t got;
-        do
-            got = read(file->fd, own, host_buffer_size);
-        while (got < 0 && errno == EINTR);
+        host::flush_console_log();
+        const ssize_t got = retried(posix.read, file->fd, static_cast<void*>(own), size_t{host_buffer_size});
         if (got < 0)
             return host::error_from_errno(errno, host::FileStep::reading);
         file->buffer_pos = 0;
         file->buffer_end = static_cast<uint32_t>(got);
     }
-    uint32_t available = file->buffer_end - file->buffer_pos;
-    uint16_t taken = available < count ? static_cast<uint16_t>(available) : count;
+    const uint32_t available = file->buffer_end - file->buffer_pos;
+    const uint16_t taken = available < count ? static_cast<uint16_t>(available) : count;
     memcpy(buffer, own + file->buffer_pos, taken);
     file->buffer_pos += taken;
     done = taken;
@@ -308,15 +402,13 @@ ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint1
     while (copied < count) {
         if (file->buffer_pos == host_buffer_size) {
             bool short_write = false;
-            ErrorCode code = flush(*file, short_write);
-            if (code != 0 || short_write) {
-                done = 0;
+            const ErrorCode code = flush(*file, short_write);
+            if (code != 0 || short_write)
                 return code;
-            }
         }
-        uint32_t room = host_buffer_size - file->buffer_pos;
-        uint32_t wanted = static_cast<uint32_t>(count - copied);
-        uint32_t chunk = wanted < room ? wanted : room;
+        const uint32_t room = host_buffer_size - file->buffer_pos;
+        const uint32_t wanted = static_cast<uint32_t>(count - copied);
+        const uint32_t chunk = wanted < room ? wanted : room;
         memcpy(own + file->buffer_pos, buffer + copied, chunk);
         file->buffer_pos += chunk;
         copied = static_cast<uint16_t>(copied + chunk);
@@ -328,20 +420,15 @@ ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint1
 ErrorCode delete_file(const char* name)
 {
     host::at_dos_call();
+    host::flush_console_log();
     struct stat status;
-    if (lstat(name, &status) != 0)
+    if (retried(posix.lstat, name, &status) != 0)
         return name_error(errno, name);
-    if (S_ISDIR(status.st_mode) || is_read_only(status))
-        return access_denied;
-    if (unlink(name) != 0)
-        return host::error_from_errno(errno, host::FileStep::other);
-    erased_file.known = strlen(name) < sizeof erased_file.name;
-    if (erased_file.known) {
-        strcpy(erased_file.name, name);
-        erased_file.owner = status.st_uid;
-        erased_file.group = status.st_gid;
-        erased_file.mode = status.st_mode & 07777;
-    }
+    const ErrorCode code = check_erasable(name, status);
+    if (code != 0)
+        return code;
+    strcpy(marked_name, name);
+    name_marked = true;
     return 0;
 }
 
@@ -349,17 +436,11 @@ ErrorCode device_information(Handle handle, uint16_t& information)
 {
     host::at_dos_call();
     information = 0;
-    int fd;
-    if (handle <= 2) {
-        fd = handle;
-    } else {
-        OpenFile* file = file_of(handle);
-        if (file == nullptr)
-            return invalid_handle;
-        fd = file->fd;
-    }
+    // The program's own files are regular files, as their opening made sure.
+    if (handle > 2)
+        return file_of(handle) == nullptr ? invalid_handle : 0;
     struct stat status;
-    if (fstat(fd, &status) != 0)
+    if (retried(posix.fstat, static_cast<int>(handle), &status) != 0)
         return invalid_handle;
     if (S_ISCHR(status.st_mode))
         information |= device_is_character;
@@ -369,30 +450,21 @@ ErrorCode device_information(Handle handle, uint16_t& information)
 ErrorCode rename_file(const char* old_name, const char* new_name)
 {
     host::at_dos_call();
-    // A file put in the place of an erased one takes its owner and group where allowed, then its
-    // permission bits (which a change of owner may have cleared).
-    if (erased_file.known && strcmp(erased_file.name, new_name) == 0) {
-        if (fchownat(AT_FDCWD, old_name, erased_file.owner, erased_file.group, AT_SYMLINK_NOFOLLOW) != 0 &&
-            errno != EPERM)
-            return host::error_from_errno(errno, host::FileStep::other);
-        if (fchmodat(AT_FDCWD, old_name, erased_file.mode, 0) != 0)
-            return host::error_from_errno(errno, host::FileStep::other);
+    host::flush_console_log();
+    // Onto a name its erase has marked, the file replaces the erased one at once; DOS otherwise
+    // never renames onto a name that exists.
+    const bool replacing = name_marked && strcmp(marked_name, new_name) == 0;
+    const int result =
+        replacing
+            ? retried(posix.rename, old_name, new_name)
+            : retried(posix.renameat2, AT_FDCWD, old_name, AT_FDCWD, new_name, static_cast<unsigned>(RENAME_NOREPLACE));
+    if (result != 0) {
+        const int error = errno;
+        const ErrorCode code = name_error(error, old_name);
+        return code == path_not_found ? code : name_error(error, new_name);
     }
-    // DOS never renames onto a name that exists.
-    if (syscall(SYS_renameat2, AT_FDCWD, old_name, AT_FDCWD, new_name, RENAME_NOREPLACE) != 0) {
-        if (errno != EINVAL && errno != ENOSYS) {
-            const int error = errno;
-            const ErrorCode code = name_error(error, old_name);
-            return code == path_not_found ? code : name_error(error, new_name);
-        }
-        if (link(old_name, new_name) != 0)
-            return host::error_from_errno(errno, host::FileStep::other);
-        // A second name left on the result would be a hard link the next run must refuse.
-        if (unlink(old_name) != 0)
-            return host::error_from_errno(errno, host::FileStep::other);
-    }
-    sync_directory_of(new_name);
-    return 0;
+    name_marked = name_marked && !replacing;
+    return sync_directory_of(new_name);
 }
 
 }

@@ -6,7 +6,15 @@
 // What the host's entry hands the platform, and what the platform's parts tell each other.
 namespace host {
 
+// Opens each of the standard descriptors 0 to 2 that is closed on /dev/null, so that no file the
+// program opens takes their place. Runs first, before anything is opened.
+void open_standard_streams();
+
 void set_arguments(int count, char** values);
+
+// The host's reason (an errno) why the first command word could not be looked at, 0 when it
+// could: a name that cannot be looked at cannot be opened either.
+int command_word_error();
 
 // Runs at 4Ch, before the process ends: writes out every buffered file handle.
 void flush_open_files();

@@ -33,6 +33,17 @@ void catch_signals()
     action.sa_flags = 0;
     for (int signal_number : caught_signals)
         sigaction(signal_number, &action, nullptr);
+    // Console output never fails: a write to a reader that has gone is lost, and the run goes on.
+    signal(SIGPIPE, SIG_IGN);
+}
+
+void ignore_signals_from_now()
+{
+    for (int signal_number : caught_signals)
+        signal(signal_number, SIG_IGN);
+    interrupt_key_pressed = 0;
+    termination_requested = 0;
+    break_for_dos = false;
 }
 
 void at_platform_call()

@@ -7,6 +7,10 @@ namespace host {
 
 void catch_signals();
 
+// From the moment the program's vectors are given back, the end is already chosen: a break or a
+// termination request that comes later changes nothing.
+void ignore_signals_from_now();
+
 // Called on entry to every BIOS, machine and DOS service.
 void at_platform_call();
 // Called on entry to every DOS service; includes at_platform_call.

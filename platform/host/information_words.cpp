@@ -1,5 +1,6 @@
 #include "platform/host/information_words.h"
 
+#include <signal.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -46,9 +47,10 @@ InformationWord information_word(int count, const char* const* values)
 int answer(InformationWord word)
 {
     const char* text = word == InformationWord::help ? usage_text : version_text;
-    // Nothing is left to do when standard output takes it only in part.
-    write_all(STDOUT_FILENO, reinterpret_cast<const uint8_t*>(text), strlen(text));
-    return 0;
+    // A text that did not reach its reader whole is a failure the caller must see, as for any tool.
+    signal(SIGPIPE, SIG_IGN);
+    bool written = write_all(STDOUT_FILENO, reinterpret_cast<const uint8_t*>(text), strlen(text));
+    return written ? 0 : 1;
 }
 
 }

@@ -55,6 +55,8 @@ Address get_vector(Vector vector)
 void set_vector(Vector vector, Address address)
 {
     host::at_dos_call();
+    if (vector == Vector::ctrl_c_exit && address != own_handler(vector) && holds_own_handler(vector))
+        host::ignore_signals_from_now();
     vector_table[slot_of(vector)] = address;
 }
 

@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv)
 {
+    host::open_standard_streams();
     host::InformationWord word = host::information_word(argc, argv);
     if (word != host::InformationWord::none)
         return host::answer(word);

@@ -1,5 +1,6 @@
 // DOS's process services on the host: the command line, the stop report's output and the end.
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -8,8 +9,10 @@
 #include <unistd.h>
 
 #include "platform/dos.h"
+#include "platform/host/console_log.h"
 #include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
+#include "platform/host/posix_calls.h"
 
 namespace {
 
@@ -20,6 +23,7 @@ char** argument_values;
 // directory while the link stays a link.
 char resolved_first_word[PATH_MAX];
 bool first_word_resolved;
+int first_word_error;
 
 constexpr int most_terminate_actions = 8;
 void (*terminate_actions[most_terminate_actions])();
@@ -29,6 +33,7 @@ int terminate_action_count;
 void finish_process()
 {
     host::flush_open_files();
+    host::flush_console_log();
     while (terminate_action_count > 0)
         terminate_actions[--terminate_action_count]();
 }
@@ -45,17 +50,52 @@ ByteView view_of(const char* text)
 
 namespace host {
 
+void open_standard_streams()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (host::posix.fcntl(fd, F_GETFD, 0) >= 0 || errno != EBADF)
+            continue;
+        // The lowest free descriptor is this one, unless it was open after all. Without it the
+        // program could not run safely: a file it opens would take the stream's place.
+        const int opened =
+            host::retried(host::posix.open, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, mode_t{0});
+        if (opened < 0)
+            _exit(dos::too_many_open_files);
+        if (opened != fd)
+            host::posix.close(opened);
+    }
+}
+
 void set_arguments(int count, char** values)
 {
     argument_count = count;
     argument_values = values;
+    if (count < 2)
+        return;
     // Only a link to a regular file is resolved: for anything else the program shows the word as
-    // it was given when it refuses it.
+    // it was given when it refuses it. A name that is missing is simply not found later.
     struct stat status;
+    if (host::retried(host::posix.lstat, static_cast<const char*>(values[1]), &status) != 0) {
+        first_word_error = errno == ENOENT || errno == ENOTDIR ? 0 : errno;
+        return;
+    }
+    if (!S_ISLNK(status.st_mode))
+        return;
     struct stat target;
-    if (count > 1 && lstat(values[1], &status) == 0 && S_ISLNK(status.st_mode) && stat(values[1], &target) == 0 &&
-        S_ISREG(target.st_mode))
-        first_word_resolved = realpath(values[1], resolved_first_word) != nullptr;
+    if (host::retried(host::posix.stat, static_cast<const char*>(values[1]), &target) != 0) {
+        first_word_error = errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? 0 : errno;
+        return;
+    }
+    if (!S_ISREG(target.st_mode))
+        return;
+    first_word_resolved = host::posix.realpath(values[1], resolved_first_word) != nullptr;
+    if (!first_word_resolved)
+        first_word_error = errno;
+}
+
+int command_word_error()
+{
+    return first_word_error;
 }
 
 void at_terminate(void (*action)())
@@ -92,8 +132,9 @@ ByteView command_word(uint16_t n)
 void direct_console_output(uint8_t character)
 {
     host::at_dos_call();
-    while (write(STDOUT_FILENO, &character, 1) < 0 && errno == EINTR) {
-    }
+    host::flush_console_log();
+    // A standard output that cannot take it (a reader that has gone, say) loses the character.
+    host::retried(host::posix.write, STDOUT_FILENO, static_cast<const void*>(&character), size_t{1});
 }
 
 void terminate(uint8_t exit_status)

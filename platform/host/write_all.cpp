@@ -3,12 +3,14 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include "platform/host/posix_calls.h"
+
 namespace host {
 
 bool write_all(int fd, const uint8_t* bytes, size_t count)
 {
     while (count > 0) {
-        const ssize_t written = write(fd, bytes, count);
+        const ssize_t written = posix.write(fd, bytes, count);
         if (written < 0) {
             if (errno == EINTR)
                 continue;

@@ -44,6 +44,18 @@ TEST(InformationWords, AnswerWithoutTouchingAnything)
     }
 }
 
+// A text that could not be written whole is not reported as success: a full device, a reader gone.
+TEST(InformationWords, TextNotWrittenIsAFailure)
+{
+    ScratchFolder folder;
+    for (const char* word : {"--help", "--version"}) {
+        RunResult full = run_script(std::string("\"$1\" ") + word + " >/dev/full", folder.path());
+        EXPECT_EQ(full.exit_status, 1) << word << " to a full device";
+        RunResult gone = run_script(std::string("set -o pipefail; \"$1\" ") + word + " | true", folder.path());
+        EXPECT_TRUE(gone.exit_status == 0 || gone.exit_status == 1) << word << " gave " << gone.exit_status;
+    }
+}
+
 // Any other word is a file's name as before, a near miss too, and the words later on are ignored.
 TEST(InformationWords, EveryOtherWordStaysAFileName)
 {

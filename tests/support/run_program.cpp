@@ -79,3 +79,16 @@ RunResult run_zelmor(const std::vector<std::string>& arguments, const std::strin
 {
     return run_program(ZELMOR_BINARY, arguments, folder);
 }
+
+RunResult run_script(const std::string& script, const std::string& folder)
+{
+    return run_program("/bin/bash", {"-c", script, "bash", ZELMOR_BINARY}, folder);
+}
+
+RunResult run_injected(const std::string& plan, const std::string& report, const std::vector<std::string>& arguments,
+                       const std::string& folder)
+{
+    std::vector<std::string> words = {plan, report};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return run_program(ZELMOR_INJECTION_BINARY, words, folder);
+}

@@ -12,5 +12,14 @@ struct RunResult {
 // output streams captured (so neither is a terminal).
 RunResult run_zelmor(const std::vector<std::string>& arguments, const std::string& folder);
 
+// A bash script run in a folder the same way, the Linux program's path given as "$1": for the
+// redirections and pipelines a shell sets up around the program.
+RunResult run_script(const std::string& script, const std::string& folder);
+
+// The program built with its host calls under a plan of injected faults, telling what happened in
+// the report file (tests/injection/injected_calls.h).
+RunResult run_injected(const std::string& plan, const std::string& report, const std::vector<std::string>& arguments,
+                       const std::string& folder);
+
 // The same for any program.
 RunResult run_program(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder);

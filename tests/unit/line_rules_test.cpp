@@ -47,7 +47,7 @@ protected:
 
 struct RuleRow {
     std::string line;
-    int32_t line_number;
+    platform::LineNumber line_number;
     std::string result;
     std::string console;
 };
@@ -75,6 +75,8 @@ const RuleRow rule_rows[] = {
     {"[5" + std::string(70, ' ') + "]", 18, "", "Line 18 too long\r\n"},
     {"[   ", 19, "", ""},
     {long_x, 2147483647, "", "Line 2147483647 too long\r\n"},
+    {long_x, 2147483648u, "", "Line 2147483648 too long\r\n"},
+    {long_x, 4294967297u, "", "Line 4294967297 too long\r\n"},
     {"!" + long_x, 20, "", ""},
 };
 

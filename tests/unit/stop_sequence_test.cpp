@@ -16,6 +16,7 @@
 #include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/pc_adapter.h"
+#include "platform/host/posix_calls.h"
 #include "platform/interrupts.h"
 
 namespace {
@@ -184,17 +185,49 @@ TEST(StopSequence, TerminationRequestEndsWith255AndNoReport)
     }
 }
 
-// Before the program's handlers are in place, or after they are gone, the system's act: the
-// process ends as the signal's own action ends it.
+// Before the program's handlers are in place, the system's act: the process ends as the signal's
+// own action ends it.
 TEST(StopSequence, SystemHandlersEndTheProcessByTheSignal)
 {
-    Ending ending = run_to_the_end([] {
-        restore_interrupt_vectors();
+    const pid_t child = fork();
+    if (child == 0) {
+        host::catch_signals();
         raise(SIGTERM);
         host::at_dos_call();
-    });
-    EXPECT_EQ(ending.killed_by, SIGTERM);
-    EXPECT_EQ(ending.told, "restored");
+        _exit(99);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
+int signal_in_report;
+
+// The first character of the report is written with the signal just caught.
+ssize_t write_after_signal(int fd, const void* bytes, size_t count)
+{
+    if (fd == STDOUT_FILENO && signal_in_report != 0) {
+        raise(signal_in_report);
+        signal_in_report = 0;
+    }
+    return write(fd, bytes, count);
+}
+
+// Once the vectors are back the end is chosen: the report is written whole, the status stays.
+TEST(StopSequence, SignalsAfterTheVectorsAreBackChangeNothing)
+{
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        Ending ending = run_to_the_end([signal_number] {
+            signal_in_report = signal_number;
+            host::posix.write = write_after_signal;
+            stop_program(5, CheckedStep::open_input);
+        });
+        EXPECT_EQ(ending.killed_by, 0);
+        EXPECT_EQ(ending.exit_status, 5);
+        EXPECT_EQ(ending.report, "Runtime error 005 at 0000:0112.\r\n");
+        EXPECT_EQ(ending.told, "restored");
+    }
 }
 
 }

@@ -1,0 +1,57 @@
+#pragma once
+#include <errno.h>
+#include <stddef.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// Every system call the host layer makes on files and the standard streams, in one table. Each
+// entry behaves as the call it stands for; a test build replaces entries to make calls fail,
+// transfer less, or be interrupted.
+namespace host {
+
+struct PosixCalls {
+    int (*open)(const char* path, int flags, mode_t mode);
+    ssize_t (*read)(int fd, void* buffer, size_t count);
+    ssize_t (*write)(int fd, const void* bytes, size_t count);
+    int (*close)(int fd);
+    int (*fsync)(int fd);
+    int (*sync_file_range)(int fd, off_t offset, off_t count, unsigned flags);
+    int (*ftruncate)(int fd, off_t length);
+    int (*fcntl)(int fd, int command, int argument);
+    int (*flock)(int fd, int operation);
+    int (*stat)(const char* path, struct stat* status);
+    int (*lstat)(const char* path, struct stat* status);
+    int (*fstat)(int fd, struct stat* status);
+    int (*faccessat)(int folder, const char* path, int mode, int flags);
+    int (*rename)(const char* old_name, const char* new_name);
+    int (*renameat2)(int old_folder, const char* old_name, int new_folder, const char* new_name, unsigned flags);
+    int (*fchown)(int fd, uid_t owner, gid_t group);
+    int (*fchmod)(int fd, mode_t mode);
+    char* (*realpath)(const char* path, char* resolved);
+};
+
+extern PosixCalls posix;
+
+inline bool call_failed(int result)
+{
+    return result < 0;
+}
+
+inline bool call_failed(ssize_t result)
+{
+    return result < 0;
+}
+
+// Makes a call again for as long as a caught signal interrupts it; the signal itself is acted on
+// at the next check for it. Not for close, which has released the descriptor even then.
+template<typename Result, typename... Parameters, typename... Arguments>
+Result retried(Result (*call)(Parameters...), Arguments... arguments)
+{
+    for (;;) {
+        const Result result = call(arguments...);
+        if (!call_failed(result) || errno != EINTR)
+            return result;
+    }
+}
+
+}

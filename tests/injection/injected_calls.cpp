@@ -1,0 +1,301 @@
+// The call table of the host with every entry wrapped: each call is matched against the plan and
+// passed on to the real call unless the plan says otherwise. The report is written with the real
+// calls, never through the table, so it changes no count.
+//
+// Parts: the plan and the faults it names; what a call works on; the report; the wrappers; the
+// installing of them.
+#include "injection/injected_calls.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/host/posix_calls.h"
+
+namespace {
+
+enum class FaultKind { error, shortened, signal };
+
+struct NamedFault {
+    const char* name;
+    FaultKind kind;
+    int value;  // the errno or the signal's number
+};
+
+const NamedFault named_faults[] = {
+    {"EIO", FaultKind::error, EIO},
+    {"ENOSPC", FaultKind::error, ENOSPC},
+    {"EDQUOT", FaultKind::error, EDQUOT},
+    {"EROFS", FaultKind::error, EROFS},
+    {"EACCES", FaultKind::error, EACCES},
+    {"EPERM", FaultKind::error, EPERM},
+    {"ENOMEM", FaultKind::error, ENOMEM},
+    {"EBADF", FaultKind::error, EBADF},
+    {"ENOLCK", FaultKind::error, ENOLCK},
+    {"EINTR", FaultKind::error, EINTR},
+    {"short", FaultKind::shortened, 0},
+    {"SIGINT", FaultKind::signal, SIGINT},
+    {"SIGTERM", FaultKind::signal, SIGTERM},
+    {"SIGHUP", FaultKind::signal, SIGHUP},
+};
+
+struct Plan {
+    bool counting = false;
+    std::string call;
+    std::string target;  // empty: any
+    long turn = 0;
+    const NamedFault* fault = nullptr;
+};
+
+Plan plan;
+long turns_seen;
+bool fired;
+std::string report_path;
+bool running;
+host::PosixCalls real;
+
+void tell(const std::string& line)
+{
+    const int fd = ::open(report_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const std::string text = line + "\n";
+    (void)!::write(fd, text.data(), text.size());
+    ::close(fd);
+}
+
+std::string last_part(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string path_target(const char* path)
+{
+    struct stat status;
+    if (::lstat(path, &status) == 0 && S_ISDIR(status.st_mode))
+        return "folder";
+    return last_part(path);
+}
+
+std::string fd_target(int fd)
+{
+    if (fd >= 0 && fd <= 2)
+        return "standard";
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
+        return "folder";
+    char link[64];
+    char path[PATH_MAX];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = ::readlink(link, path, sizeof path - 1);
+    if (length < 0)
+        return "unknown";
+    path[length] = 0;
+    return last_part(path);
+}
+
+// The fault for this call, when the plan picks it; a signal is raised here and the call goes on.
+const NamedFault* fault_for(const char* call, const std::string& target)
+{
+    if (plan.counting) {
+        tell(std::string(running ? "run " : "start ") + call + " " + target);
+        return nullptr;
+    }
+    if (fired || (plan.call != "any" && plan.call != call) || (!plan.target.empty() && plan.target != target))
+        return nullptr;
+    if (++turns_seen != plan.turn)
+        return nullptr;
+    fired = true;
+    tell(std::string("fired ") + (running ? "run " : "start ") + call + " " + target + " " + plan.fault->name);
+    if (plan.fault->kind == FaultKind::signal) {
+        raise(plan.fault->value);
+        return nullptr;
+    }
+    if (plan.fault->kind == FaultKind::error)
+        errno = plan.fault->value;
+    return plan.fault;
+}
+
+bool fails(const NamedFault* fault)
+{
+    return fault != nullptr && fault->kind == FaultKind::error;
+}
+
+size_t shortened(const NamedFault* fault, size_t count)
+{
+    return fault != nullptr && fault->kind == FaultKind::shortened && count > 1 ? count / 2 : count;
+}
+
+int injected_open(const char* path, int flags, mode_t mode)
+{
+    return fails(fault_for("open", (flags & O_DIRECTORY) != 0 ? "folder" : path_target(path)))
+               ? -1
+               : real.open(path, flags, mode);
+}
+
+ssize_t injected_read(int fd, void* buffer, size_t count)
+{
+    const NamedFault* fault = fault_for("read", fd_target(fd));
+    return fails(fault) ? -1 : real.read(fd, buffer, shortened(fault, count));
+}
+
+ssize_t injected_write(int fd, const void* bytes, size_t count)
+{
+    const NamedFault* fault = fault_for("write", fd_target(fd));
+    return fails(fault) ? -1 : real.write(fd, bytes, shortened(fault, count));
+}
+
+// The descriptor is gone after close whatever it says, as on Linux.
+int injected_close(int fd)
+{
+    const NamedFault* fault = fault_for("close", fd_target(fd));
+    const int result = real.close(fd);
+    if (!fails(fault))
+        return result;
+    errno = fault->value;
+    return -1;
+}
+
+int injected_fsync(int fd)
+{
+    return fails(fault_for("fsync", fd_target(fd))) ? -1 : real.fsync(fd);
+}
+
+int injected_sync_file_range(int fd, off_t offset, off_t count, unsigned flags)
+{
+    return fails(fault_for("sync_file_range", fd_target(fd))) ? -1 : real.sync_file_range(fd, offset, count, flags);
+}
+
+int injected_ftruncate(int fd, off_t length)
+{
+    return fails(fault_for("ftruncate", fd_target(fd))) ? -1 : real.ftruncate(fd, length);
+}
+
+int injected_fcntl(int fd, int command, int argument)
+{
+    return fails(fault_for("fcntl", fd_target(fd))) ? -1 : real.fcntl(fd, command, argument);
+}
+
+int injected_flock(int fd, int operation)
+{
+    return fails(fault_for("flock", fd_target(fd))) ? -1 : real.flock(fd, operation);
+}
+
+int injected_stat(const char* path, struct stat* status)
+{
+    return fails(fault_for("stat", path_target(path))) ? -1 : real.stat(path, status);
+}
+
+int injected_lstat(const char* path, struct stat* status)
+{
+    return fails(fault_for("lstat", path_target(path))) ? -1 : real.lstat(path, status);
+}
+
+int injected_fstat(int fd, struct stat* status)
+{
+    return fails(fault_for("fstat", fd_target(fd))) ? -1 : real.fstat(fd, status);
+}
+
+int injected_faccessat(int folder, const char* path, int mode, int flags)
+{
+    return fails(fault_for("faccessat", path_target(path))) ? -1 : real.faccessat(folder, path, mode, flags);
+}
+
+int injected_rename(const char* old_name, const char* new_name)
+{
+    return fails(fault_for("rename", path_target(old_name))) ? -1 : real.rename(old_name, new_name);
+}
+
+int injected_renameat2(int old_folder, const char* old_name, int new_folder, const char* new_name, unsigned flags)
+{
+    return fails(fault_for("renameat2", path_target(old_name)))
+               ? -1
+               : real.renameat2(old_folder, old_name, new_folder, new_name, flags);
+}
+
+int injected_fchown(int fd, uid_t owner, gid_t group)
+{
+    return fails(fault_for("fchown", fd_target(fd))) ? -1 : real.fchown(fd, owner, group);
+}
+
+int injected_fchmod(int fd, mode_t mode)
+{
+    return fails(fault_for("fchmod", fd_target(fd))) ? -1 : real.fchmod(fd, mode);
+}
+
+char* injected_realpath(const char* path, char* resolved)
+{
+    return fails(fault_for("realpath", path_target(path))) ? nullptr : real.realpath(path, resolved);
+}
+
+bool read_plan(const std::string& text)
+{
+    if (text == "count") {
+        plan.counting = true;
+        return true;
+    }
+    const size_t first = text.find(':');
+    const size_t second = text.find(':', first + 1);
+    if (first == std::string::npos || second == std::string::npos)
+        return false;
+    const std::string picked = text.substr(0, first);
+    const size_t at = picked.find('@');
+    plan.call = picked.substr(0, at);
+    plan.target = at == std::string::npos ? "" : picked.substr(at + 1);
+    plan.turn = strtol(text.c_str() + first + 1, nullptr, 10);
+    const std::string fault = text.substr(second + 1);
+    for (const NamedFault& named : named_faults) {
+        if (fault == named.name)
+            plan.fault = &named;
+    }
+    return plan.fault != nullptr && plan.turn > 0;
+}
+
+}
+
+namespace injection {
+
+bool install(const char* plan_text, const char* report)
+{
+    report_path = report;
+    if (!read_plan(plan_text))
+        return false;
+    real = host::posix;
+    host::posix = host::PosixCalls{
+        injected_open,
+        injected_read,
+        injected_write,
+        injected_close,
+        injected_fsync,
+        injected_sync_file_range,
+        injected_ftruncate,
+        injected_fcntl,
+        injected_flock,
+        injected_stat,
+        injected_lstat,
+        injected_fstat,
+        injected_faccessat,
+        injected_rename,
+        injected_renameat2,
+        injected_fchown,
+        injected_fchmod,
+        injected_realpath,
+    };
+    return true;
+}
+
+void enter_run()
+{
+    running = true;
+}
+
+}

@@ -1,0 +1,26 @@
+// The Linux program with its host calls under a plan: zelmor_fault_injection PLAN REPORT FILE.
+#include "injection/injected_calls.h"
+#include "normaliser/program.h"
+#include "platform/host/host_process.h"
+#include "platform/host/host_signals.h"
+#include "platform/host/screen_start.h"
+
+namespace {
+
+constexpr int usage_status = 120;
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 3 || !injection::install(argv[1], argv[2]))
+        return usage_status;
+    // The program sees the words after the plan and the report as its command line.
+    argv[2] = argv[0];
+    host::open_standard_streams();
+    host::set_arguments(argc - 2, argv + 2);
+    host::catch_signals();
+    host::start_screen();
+    injection::enter_run();
+    zelmor_main();
+}
