@@ -25,7 +25,7 @@ FIXTURES=$(cd "$here/../fixtures" && pwd)
 export MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-boot_seconds=60
+boot_seconds=${ZELMOR_FREEDOS_SECONDS:-60}
 partition_start=63
 disk_sectors=$((16 * 2048))
 c_offset=$((partition_start * 512))
@@ -81,6 +81,13 @@ drive_keys() {
   done <"$folder/scenario/keys"
 }
 
+# The characters of a saved 80 x 25 text screen, its blank rows left out.
+screen_text() {
+  perl -e 'local $/; my $cells = <STDIN>; for my $row (0 .. 24) {
+    my $text = join "", map { my $c = ord substr($cells, 2 * ($row * 80 + $_), 1); $c >= 32 && $c < 127 ? chr $c : "." } 0 .. 79;
+    $text =~ s/ +$//; print "        | $text\n" if length $text; }' <"$1"
+}
+
 run_one() {
   local scenario=$1 name folder c_drive a_image b_option rc qmp
   name=$(basename "$scenario")
@@ -108,18 +115,31 @@ run_one() {
   mkfifo "$folder/qmp.in"
   exec {qmp}<>"$folder/qmp.in"
   : >"$folder/debug.log"
-  timeout $boot_seconds qemu-system-i386 -display none -m 16 -nic none -serial none -monitor none \
+  timeout $((boot_seconds + 10)) qemu-system-i386 -display none -m 16 -nic none -serial none -monitor none \
     -drive "if=floppy,index=0,format=raw,readonly=on,file=$a_image" "${b_option[@]}" \
     -drive "if=ide,index=0,format=raw,file=$folder/c.img" -boot a \
     -device isa-debug-exit,iobase=0xf4,iosize=0x04 -debugcon "file:$folder/debug.log" \
     -qmp stdio <"$folder/qmp.in" >"$folder/qmp.log" 2>"$folder/qemu.log" &
   local qemu=$!
+  # A run that does not end in time leaves its text screen for the report, then QEMU is ended.
+  (
+    sleep $boot_seconds
+    printf '{"execute":"pmemsave","arguments":{"val":753664,"size":4000,"filename":"%s"}}\n' "$folder/screen.bin" >&"$qmp"
+    sleep 2
+    kill $qemu 2>/dev/null
+  ) &
+  local watchdog=$!
   if [ -f "$scenario/keys" ]; then drive_keys "$folder" "$qmp"; fi
   wait $qemu
   rc=$?
+  kill $watchdog 2>/dev/null
+  wait $watchdog 2>/dev/null
   exec {qmp}>&-
   # isa-debug-exit ends QEMU with status 1 for the byte 0 that QUIT writes.
-  [ $rc -eq 1 ] || echo "QEMU did not end through QUIT (status $rc): $(head -c 300 "$folder/qemu.log")" >>"$folder/problems"
+  if [ $rc -ne 1 ]; then
+    echo "QEMU did not end through QUIT (status $rc) $(head -c 300 "$folder/qemu.log")" >>"$folder/problems"
+    [ -f "$folder/screen.bin" ] && screen_text "$folder/screen.bin" >>"$folder/problems"
+  fi
   mcopy -s -n -i "$c_drive" "::/$name" "$folder/out/" 2>>"$folder/qemu.log"
   check_one "$scenario" "$folder/out/$name" >>"$folder/problems"
 }
@@ -146,7 +166,11 @@ check_one() {
   if [ -f "$scenario/same" ]; then
     while read -r left right; do
       [ -z "$left" ] && continue
-      cmp -s "$folder/$left" "$folder/$right" || echo "$left and $right differ:"$'\n'"$(diff "$folder/$left" "$folder/$right")"
+      if [ ! -f "$folder/$left" ] || [ ! -f "$folder/$right" ]; then
+        echo "$left or $right is missing"
+      elif ! cmp -s "$folder/$left" "$folder/$right"; then
+        echo "$left and $right differ:"$'\n'"$(diff "$folder/$left" "$folder/$right" | head -20)"
+      fi
     done <"$scenario/same"
   fi
 }
