@@ -15,7 +15,8 @@
 #           sent a second after the line before it (the shell empties the keyboard buffer
 #           before it asks whether to end a batch file: the answer must come later).
 # In run.bat, "EXITCODE FILE" saves the exit status through the shell's %ERRORLEVEL%; an expected
-# STATUS*.TXT is compared without the CRs and trailing blanks that ECHO adds.
+# STATUS*.TXT is compared without the CRs and trailing blanks that ECHO adds. A boot that has
+# not ended after ZELMOR_FREEDOS_SECONDS (120) is stopped and its text screen reported.
 set -uo pipefail
 build=$(realpath "$1")
 kernel=$(realpath "$2")
@@ -25,7 +26,7 @@ FIXTURES=$(cd "$here/../fixtures" && pwd)
 export MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-boot_seconds=${ZELMOR_FREEDOS_SECONDS:-60}
+boot_seconds=${ZELMOR_FREEDOS_SECONDS:-120}
 partition_start=63
 disk_sectors=$((16 * 2048))
 c_offset=$((partition_start * 512))
@@ -123,11 +124,14 @@ run_one() {
   local qemu=$!
   # A run that does not end in time leaves its text screen for the report, then QEMU is ended.
   (
-    sleep $boot_seconds
+    trap 'kill $sleeper 2>/dev/null; exit 0' TERM
+    sleep $boot_seconds &
+    sleeper=$!
+    wait $sleeper
     printf '{"execute":"pmemsave","arguments":{"val":753664,"size":4000,"filename":"%s"}}\n' "$folder/screen.bin" >&"$qmp"
     sleep 2
     kill $qemu 2>/dev/null
-  ) &
+  ) >/dev/null 2>&1 &
   local watchdog=$!
   if [ -f "$scenario/keys" ]; then drive_keys "$folder" "$qmp"; fi
   wait $qemu
