@@ -75,12 +75,15 @@ void advance(Cursor& cursor, uint8_t character, StoreCell store)
     }
 }
 
+// Returns with interrupts off at the start of a horizontal retrace: an interrupt taken between
+// seeing the retrace and the store could make it land in the picture again.
 void wait_for_horizontal_retrace()
 {
     const uint16_t status_port =
         machine::read_word(pc::bios_data_segment, pc::crtc_port_offset) + pc::crtc_status_port_offset;
     while ((machine::in_byte(status_port) & status_in_retrace) != 0) {
     }
+    machine::disable_interrupts();
     while ((machine::in_byte(status_port) & status_in_retrace) == 0) {
     }
 }
@@ -92,9 +95,13 @@ void store_in_video_memory(Cursor cursor, uint8_t character)
     const uint16_t segment = monochrome ? pc::monochrome_video_segment : pc::colour_video_segment;
     const uint16_t width = machine::read_word(pc::bios_data_segment, pc::column_count_offset);
     const uint16_t offset = static_cast<uint16_t>(2 * (cursor.row * width + cursor.column));
-    if (screen.wait_for_retrace)
-        wait_for_horizontal_retrace();
+    if (!screen.wait_for_retrace) {
+        machine::write_word(segment, offset, static_cast<uint16_t>(character | text_attribute << 8));
+        return;
+    }
+    wait_for_horizontal_retrace();
     machine::write_word(segment, offset, static_cast<uint16_t>(character | text_attribute << 8));
+    machine::enable_interrupts();
 }
 
 void store_through_bios(Cursor, uint8_t character)

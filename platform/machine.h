@@ -12,4 +12,8 @@ void write_word(uint16_t segment, uint16_t offset, uint16_t value);
 uint8_t in_byte(uint16_t port);
 void out_byte(uint16_t port, uint8_t value);
 
+// The processor's interrupt flag (cli and sti), for the few instructions that must not be split.
+void disable_interrupts();
+void enable_interrupts();
+
 }

@@ -6,5 +6,5 @@
 extern "C" {
 void ctrl_break_stub();
 void ctrl_c_exit_stub();
-void critical_error_stub();  // returns AL = 3: DOS fails the call that met the device failure
+void critical_error_stub();  // returns AL = critical_error_answer
 }

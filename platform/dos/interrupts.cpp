@@ -14,6 +14,10 @@ Address get_vector(Vector vector)
 
 void set_vector(Vector vector, Address address)
 {
+    if (dos::inside_critical_error) {
+        io::set_vector_directly(static_cast<uint8_t>(vector), address);
+        return;
+    }
     io::dos_set_vector(
         static_cast<uint8_t>(vector), static_cast<uint16_t>(address >> 16), static_cast<uint16_t>(address));
 }

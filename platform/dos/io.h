@@ -56,6 +56,26 @@ inline void dos_set_vector(uint8_t vector, uint16_t segment, uint16_t offset)
                  : "memory");
 }
 
+// What function 25h does, done in the vector table at 0000h with interrupts off, for where DOS
+// may not be called.
+inline void set_vector_directly(uint8_t vector, uint32_t address)
+{
+    asm volatile("pushfw\n\t"
+                 "cli\n\t"
+                 "pushw %%es\n\t"
+                 "xorw %%ax, %%ax\n\t"
+                 "movw %%ax, %%es\n\t"
+                 "movw %%dx, %%es:(%%bx)\n\t"
+                 "movw %%cx, %%es:2(%%bx)\n\t"
+                 "popw %%es\n\t"
+                 "popfw"
+                 :
+                 : "b"(static_cast<uint16_t>(vector * 4)),
+                   "d"(static_cast<uint16_t>(address)),
+                   "c"(static_cast<uint16_t>(address >> 16))
+                 : "ax", "memory");
+}
+
 // INT 21h function 4Ch: the end of the process.
 [[noreturn]] inline void dos_terminate(uint8_t exit_status)
 {

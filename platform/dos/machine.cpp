@@ -35,4 +35,14 @@ void out_byte(uint16_t port, uint8_t value)
     io::out_byte(port, value);
 }
 
+void disable_interrupts()
+{
+    asm volatile("cli" : : : "memory");
+}
+
+void enable_interrupts()
+{
+    asm volatile("sti" : : : "memory");
+}
+
 }

@@ -222,8 +222,11 @@ void write_byte(uint16_t segment, uint16_t offset, uint8_t value)
 {
     host::at_platform_call();
     uint8_t* memory = host::memory_of(segment, offset);
-    if (memory != nullptr)
-        memory[offset] = value;
+    if (memory == nullptr)
+        return;
+    memory[offset] = value;
+    if (memory != adapter.bios_data && !(adapter.interrupts_disabled && adapter.in_retrace_since_disabled))
+        ++adapter.stores_outside_guarded_retrace;
 }
 
 void write_word(uint16_t segment, uint16_t offset, uint16_t value)
@@ -238,6 +241,7 @@ uint8_t in_byte(uint16_t port)
     if (port == host::crtc_port() + pc::crtc_status_port_offset) {
         ++adapter.status_reads;
         adapter.status ^= 1;
+        adapter.in_retrace_since_disabled = adapter.interrupts_disabled && (adapter.status & 1) != 0;
         return adapter.status;
     }
     if (port == host::crtc_port() + 1)
@@ -256,6 +260,17 @@ void out_byte(uint16_t port, uint8_t value)
         if (index == pc::crtc_cursor_low)
             host::tell(&host::AdapterWatcher::cursor_moved);
     }
+}
+
+void disable_interrupts()
+{
+    adapter.interrupts_disabled = true;
+    adapter.in_retrace_since_disabled = false;
+}
+
+void enable_interrupts()
+{
+    adapter.interrupts_disabled = false;
 }
 
 }

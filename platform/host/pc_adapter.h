@@ -17,6 +17,9 @@ struct PcAdapter {
     uint8_t crtc_registers[32];
     uint8_t status;  // bit 0 toggles on every read, as a retrace comes and goes
     uint32_t status_reads;
+    bool interrupts_disabled;
+    bool in_retrace_since_disabled;           // a status read showed a retrace after the last cli
+    uint32_t stores_outside_guarded_retrace;  // video memory stores not made under cli in a retrace
     uint8_t rows;
     bool has_ega_bios;
 };

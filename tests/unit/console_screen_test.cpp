@@ -265,6 +265,10 @@ TEST(ConsoleScreen, PutsMessagesOnTheModelAsThePcShowsThem)
         EXPECT_EQ(seen.hardware_row, screen_case.cursor_row) << "hardware cursor";
         EXPECT_EQ(seen.hardware_column, screen_case.cursor_column) << "hardware cursor";
         EXPECT_EQ(host::adapter.status_reads > 0, screen_case.waits_for_retrace);
+        if (screen_case.waits_for_retrace) {
+            EXPECT_EQ(host::adapter.stores_outside_guarded_retrace, 0u) << "a store not made under cli in a retrace";
+            EXPECT_FALSE(host::adapter.interrupts_disabled) << "interrupts left off";
+        }
     }
 }
 

@@ -1,0 +1,7 @@
+rem Drive B: has no disk: the existence test is false, without DOS's prompt.
+VIDEO 3
+VECTORS BEFORE.TXT
+ZELMOR B:\NOTES.TXT > REPORT.TXT
+EXITCODE STATUS.TXT
+SCREEN SCREEN.TXT
+VECTORS AFTER.TXT

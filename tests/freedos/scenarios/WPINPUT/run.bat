@@ -1,0 +1,6 @@
+rem The input is on a write-protected drive, named from C:.
+VECTORS BEFORE.TXT
+ZELMOR A:\NOTES.TXT > REPORT.TXT
+EXITCODE STATUS.TXT
+copy A:\NOTES.TXT KEPT.TXT > NUL
+VECTORS AFTER.TXT
