@@ -13,6 +13,7 @@
 #include "platform/dos.h"
 #include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
+#include "platform/host/terminal_display.h"
 #include "platform/host/write_all.h"
 #include "textfile/io_error.h"
 
@@ -114,6 +115,13 @@ dos::ErrorCode name_error(int error, const char* name)
     return host::error_from_errno(error, host::FileStep::other);
 }
 
+// At the end, once the files are written out: the run may then wait for the terminal.
+void unlock_directory()
+{
+    close(locked_directory);
+    locked_directory = -1;
+}
+
 dos::ErrorCode lock_directory_of(const char* name)
 {
     if (locked_directory >= 0)
@@ -121,8 +129,11 @@ dos::ErrorCode lock_directory_of(const char* name)
     int fd = open_directory(name);
     if (fd < 0)
         return host::error_from_errno(errno, host::FileStep::other);
-    // A termination request while another run holds the lock is acted on at once; a break waits,
-    // as always, for the next console output.
+    // A run that holds the folder may wait for the terminal to show its last screen: this one
+    // gives the terminal back before it waits for the folder. A termination request while another
+    // run holds the lock is acted on at once; a break waits, as always, for the next console output.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        host::give_screen_back(host::ScreenPause::wait_for_folder);
     while (flock(fd, LOCK_EX) != 0) {
         host::at_dos_call();
         if (errno != EINTR) {
@@ -132,6 +143,7 @@ dos::ErrorCode lock_directory_of(const char* name)
         }
     }
     locked_directory = fd;
+    host::at_terminate(unlock_directory);
     return 0;
 }
 
@@ -398,6 +410,11 @@ ErrorCode rename_file(const char* old_name, const char* new_name)
 }
 
 namespace host {
+
+bool folder_is_locked()
+{
+    return locked_directory >= 0;
+}
 
 void flush_open_files()
 {
