@@ -52,6 +52,8 @@ bool model_cleared;
 bool redraw_whole;
 // The cursor was placed while the terminal could not be asked: a fresh line opens when it is taken.
 bool fresh_line_needed;
+// The terminal was given back to wait for the folder: it is not taken again before the folder is.
+bool waited_for_folder;
 host::TerminalSize terminal;
 
 uint8_t output[16 * 1024];
@@ -338,6 +340,8 @@ bool adapter_is_shown()
 
 void give_screen_back(ScreenPause pause)
 {
+    if (pause == ScreenPause::wait_for_folder)
+        waited_for_folder = true;
     give_back(pause == ScreenPause::wait_for_folder);
 }
 
@@ -346,7 +350,8 @@ void show_screen_again()
     if (!shown)
         return;
     give_back(false);
-    draw_changes();
+    if (!waited_for_folder || folder_is_locked())
+        draw_changes();
 }
 
 }
