@@ -253,7 +253,7 @@ bool ask_terminal_cursor(uint16_t& row, uint16_t& column)
     return true;
 }
 
-void write_to_terminal(const uint8_t* bytes, size_t count)
+void write_to_terminal(const uint8_t* bytes, size_t count, TerminalWrite purpose)
 {
     if (!held || output_dropped)
         return;
@@ -270,9 +270,10 @@ void write_to_terminal(const uint8_t* bytes, size_t count)
             output_dropped = true;  // a terminal that hung up shows nothing more
             return;
         }
-        if (job_control_noted())
+        const bool job_control = job_control_noted();
+        if (job_control && purpose == TerminalWrite::drawing)
             return;
-        const int timeout = break_or_termination_has_come() ? blocked_output_wait_ms : no_timeout;
+        const int timeout = job_control || break_or_termination_has_come() ? blocked_output_wait_ms : no_timeout;
         pollfd output{output_fd, POLLOUT, 0};
         if (poll(&output, 1, timeout) == 0) {
             output_dropped = true;

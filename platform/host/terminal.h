@@ -36,10 +36,12 @@ void release_terminal();
 // is read away before the terminal is given up.
 bool ask_terminal_cursor(uint16_t& row, uint16_t& column);
 
-// Writes while the terminal is held. Output the terminal does not take is dropped once a break or
-// a termination request has come and the terminal has not taken it for a while, or when it has
-// hung up; a stop or a quit noted meanwhile ends the write early, the screen to be drawn again.
-void write_to_terminal(const uint8_t* bytes, size_t count);
+// Writes while the terminal is held. Output the terminal does not take is dropped when it has hung
+// up, or once a break or a termination request has come and the terminal has not taken it for a
+// while. Drawing ends early when a stop or a quit is noted meanwhile (the screen is drawn again
+// later); what gives the terminal back waits a while for it then too.
+enum class TerminalWrite : uint8_t { drawing, giving_back };
+void write_to_terminal(const uint8_t* bytes, size_t count, TerminalWrite write = TerminalWrite::drawing);
 
 // Keys typed and not yet read, while the terminal is held.
 bool terminal_key_pending();

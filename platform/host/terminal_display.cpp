@@ -293,8 +293,11 @@ void give_back(bool draw_first)
         return;
     if (draw_first)
         draw_held();
-    send("\x1B[0m\x1B[?7h");
-    flush_output();
+    output_length = 0;  // what is left of a drawing cut short
+    static const char terminal_as_usual[] = "\x1B[0m\x1B[?7h";
+    host::write_to_terminal(reinterpret_cast<const uint8_t*>(terminal_as_usual),
+                            sizeof terminal_as_usual - 1,
+                            host::TerminalWrite::giving_back);
     host::release_terminal();
     redraw_whole = model_cleared;
 }

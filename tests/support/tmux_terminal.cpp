@@ -225,9 +225,14 @@ int TmuxTerminal::wait_for_prompt()
 
 int TmuxTerminal::run_line(const std::string& line)
 {
-    tmux({"send-keys", "-t", session, "-l", line});
+    type(line);
     press("Enter");
     return wait_for_prompt();
+}
+
+void TmuxTerminal::type(const std::string& text)
+{
+    tmux({"send-keys", "-t", session, "-l", text});
 }
 
 void TmuxTerminal::press(const std::string& key)

@@ -53,7 +53,8 @@ public:
     int wait_for_prompt();
     // Types a command line and waits for the prompt after it; returns its status.
     int run_line(const std::string& line);
-    // Presses one key, as tmux names it (C-z, Enter).
+    // Types text as keys; presses one key, as tmux names it (C-z, Enter).
+    void type(const std::string& text);
     void press(const std::string& key);
     // Waits until some row shows text.
     bool wait_for_text(const std::string& text);
