@@ -221,9 +221,10 @@ void draw_changes()
         draw_held();
 }
 
-// The terminal scrolls by itself when the whole of it moves up one row; any other change of a
-// window is drawn cell by cell. The row that comes in is drawn with its colours stated, whatever
-// the terminal fills a new row with. A clear of the whole screen scrolls the user's screen away.
+// The terminal scrolls by itself when the whole model moves up one row (within a scrolling region
+// of the model's rows when the terminal has more); any other change of a window is drawn cell by
+// cell. The row that comes in is drawn with its colours stated, whatever the terminal fills a new
+// row with. A clear of the whole screen scrolls the user's screen away.
 void scrolled_up(uint8_t lines, bios::Window window)
 {
     const host::ShownScreen screen = host::shown_screen();
@@ -238,9 +239,21 @@ void scrolled_up(uint8_t lines, bios::Window window)
             redraw_whole = true;
         return;
     }
-    if (held && lines == 1 && whole_screen && screen.rows == terminal.rows && screen.columns <= terminal.columns &&
+    if (held && lines == 1 && whole_screen && screen.rows <= terminal.rows && screen.columns <= terminal.columns &&
         screen.columns == drawn.columns && screen.rows == drawn.rows) {
-        scroll_terminal(1);
+        if (screen.rows == terminal.rows) {
+            scroll_terminal(1);
+        } else {
+            char region[24];
+            snprintf(region, sizeof region, "\x1B[1;%dr", screen.rows);
+            send(region);
+            drawn.cursor_row = unknown;
+            use_attribute(terminal_colours);
+            move_to(screen.rows - 1, 0);
+            send("\x1B"
+                 "D\x1B[r");
+            drawn.cursor_row = unknown;
+        }
         const size_t kept = static_cast<size_t>(screen.rows - 1) * screen.columns;
         memmove(drawn.cells, drawn.cells + screen.columns, kept * sizeof drawn.cells[0]);
         forget(kept, screen.columns);

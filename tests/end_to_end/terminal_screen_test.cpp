@@ -59,6 +59,14 @@ struct ScreenCase {
     int cursor_column;
 };
 
+std::string repeated(const std::string& text, int count)
+{
+    std::string all;
+    for (int i = 0; i < count; ++i)
+        all += text;
+    return all;
+}
+
 std::vector<ScreenCase> screen_cases()
 {
     const std::string name_of_23(23, 'n');
@@ -146,6 +154,24 @@ std::vector<ScreenCase> screen_cases()
          warnings(4, 27),
          24,
          0},
+        {"a terminal larger than the model is blank after the clear",
+         300,
+         100,
+         repeated("old\\r\\n", 98) + std::string(299, 'o') + "\\r\\n$ ",
+         file_with_long_lines(5, {2, 4}),
+         {"f.txt"},
+         warnings(2, 2) + warnings(4, 4),
+         2,
+         0},
+        {"below the model's last row, could not locate lands beside the cursor",
+         200,
+         90,
+         repeated("old\\r\\n", 89) + "$ ",
+         "",
+         {"nofile"},
+         std::vector<std::string>(79, "old") + std::vector<std::string>{"$ Could not locate nofile"},
+         80,
+         0},
         {"could not locate scrolls from the bottom row",
          40,
          25,
@@ -177,6 +203,56 @@ TEST(TerminalScreen, ShowsWhatAPcScreenOfThatSizeShows)
         EXPECT_EQ(run.rows, expected);
         EXPECT_EQ(run.cursor_row, screen_case.cursor_row);
         EXPECT_EQ(run.cursor_column, screen_case.cursor_column);
+    }
+}
+
+// The clear scrolls what the terminal showed, the command just typed too, up into its scrollback.
+TEST(TerminalScreen, ClearKeepsTheOldScreenInTheScrollback)
+{
+    if (!TmuxTerminal::available())
+        GTEST_SKIP() << "tmux is not installed: the terminal tests need it (scripts/packages)";
+    ScratchFolder folder;
+    write_file(folder / "f.txt", file_with_long_lines(5, {2, 4}));
+    std::string prelude;
+    std::vector<std::string> expected_history;
+    for (int number = 1; number <= 40; ++number) {
+        prelude += "line " + std::to_string(number) + "\\r\\n";
+        expected_history.push_back("line " + std::to_string(number));
+    }
+    expected_history.push_back("$ zelmor f.txt");
+    TmuxTerminal terminal(80, 24);
+    terminal.start_zelmor({"f.txt"}, folder.path(), prelude + "$ zelmor f.txt");
+    TerminalRun run = terminal.finish();
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.history, expected_history);
+    std::vector<std::string> expected_rows = warnings(2, 2) + warnings(4, 4);
+    expected_rows.resize(24);
+    EXPECT_EQ(run.rows, expected_rows);
+}
+
+// A terminal that cannot move its cursor (TERM dumb or unset) gets the message lines of a log at
+// its cursor: nothing is cleared, asked or drawn.
+TEST(TerminalScreen, DumbTerminalGetsPlainLines)
+{
+    if (!TmuxTerminal::available())
+        GTEST_SKIP() << "tmux is not installed: the terminal tests need it (scripts/packages)";
+    const std::vector<std::vector<std::string>> environments = {{"TERM=dumb"}, {"-u", "TERM"}};
+    for (const std::vector<std::string>& environment : environments) {
+        SCOPED_TRACE(environment.back());
+        ScratchFolder folder;
+        write_file(folder / "f.txt", file_with_long_lines(5, {2, 4}));
+        std::vector<std::string> arguments = environment;
+        arguments.push_back(ZELMOR_BINARY);
+        arguments.push_back("f.txt");
+        TmuxTerminal terminal(80, 24);
+        terminal.start("/usr/bin/env", arguments, folder.path(), "old text\\r\\n$ ");
+        TerminalRun run = terminal.finish();
+        EXPECT_EQ(run.exit_status, 0);
+        std::vector<std::string> expected = {"old text", "$ Line 2 too long", "Line 4 too long"};
+        expected.resize(24);
+        EXPECT_EQ(run.rows, expected);
+        EXPECT_EQ(run.cursor_row, 3);
+        EXPECT_EQ(run.keys_left, "");
     }
 }
 
