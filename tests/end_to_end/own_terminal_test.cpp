@@ -64,6 +64,7 @@ public:
                 dup2(terminal_, fd);
             close(master_);
             setenv("TERM", "xterm", 1);
+            setenv("LC_ALL", "C.UTF-8", 1);
             if (chdir(folder.c_str()) != 0)
                 _exit(126);
             execl(ZELMOR_BINARY, ZELMOR_BINARY, argument.c_str(), static_cast<char*>(nullptr));

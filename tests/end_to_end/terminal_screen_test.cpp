@@ -258,21 +258,32 @@ TEST(TerminalScreen, DumbTerminalGetsPlainLines)
 
 // No byte of a name reaches the terminal raw: each shows as the PC font's glyph for its code, but
 // for the bell, the backspace, CR and LF, which act as on the PC.
+// In a locale whose character set is not UTF-8, a glyph it lacks shows as an ASCII stand-in.
 TEST(TerminalScreen, ShowsEveryCodeAsItsGlyph)
 {
     if (!TmuxTerminal::available())
         GTEST_SKIP() << "tmux is not installed: the terminal tests need it (scripts/packages)";
-    ScratchFolder folder;
-    TmuxTerminal terminal(80, 25);
-    terminal.start_zelmor({"a\tb\xE9\x01\x7F\xFF\x1B[31mred\x1B]0;title\x07\x08"
-                           "E\x0B\x0C"},
-                          folder.path());
-    TerminalRun run = terminal.finish();
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.rows[0], "Could not locate a\u25CBb\u0398\u263A\u2302\u00A0\u2190[31mred\u2190]0;titlE\u2642\u2640");
-    EXPECT_EQ(run.styled.find("\x1B[3"), std::string::npos) << "a colour reached the terminal";
-    EXPECT_EQ(run.cursor_row, 1);
-    EXPECT_EQ(run.cursor_column, 0);
+    const std::vector<std::pair<std::string, std::string>> locales = {
+        {"LC_ALL=C.UTF-8", "Could not locate a\u25CBb\u0398\u263A\u2302\u00A0\u2190[31mred\u2190]0;titlE\u2642\u2640"},
+        {"LC_ALL=C", "Could not locate aobOo^ <[31mred<]0;titlEmf"},
+    };
+    for (const auto& [locale, shown] : locales) {
+        SCOPED_TRACE(locale);
+        ScratchFolder folder;
+        TmuxTerminal terminal(80, 25);
+        terminal.start("/usr/bin/env",
+                       {locale,
+                        ZELMOR_BINARY,
+                        "a\tb\xE9\x01\x7F\xFF\x1B[31mred\x1B]0;title\x07\x08"
+                        "E\x0B\x0C"},
+                       folder.path());
+        TerminalRun run = terminal.finish();
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.rows[0], shown);
+        EXPECT_EQ(run.styled.find("\x1B[3"), std::string::npos) << "a colour reached the terminal";
+        EXPECT_EQ(run.cursor_row, 1);
+        EXPECT_EQ(run.cursor_column, 0);
+    }
 }
 
 // Standard output redirected to a file takes none of the messages; the terminal shows them.

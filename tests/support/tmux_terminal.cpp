@@ -101,6 +101,8 @@ void TmuxTerminal::launch(const std::string& folder, const std::vector<std::stri
 {
     std::vector<std::string> words = {
         "new-session", "-d", "-s", session, "-x", std::to_string(columns_), "-y", std::to_string(rows_), "-c", folder};
+    // Glyphs are written in the locale's character set: UTF-8 unless a test says otherwise.
+    words.insert(words.end(), {"env", "LC_ALL=C.UTF-8"});
     words.insert(words.end(), pane_command.begin(), pane_command.end());
     // The server this starts lives on: it must not hold the pipes that run_program reads to their end.
     std::vector<std::string> detached = {"-c", "exec \"$@\" </dev/null >/dev/null 2>&1", "sh"};
@@ -199,10 +201,11 @@ std::vector<std::string> TmuxTerminal::history() const
 void TmuxTerminal::start_shell(const std::string& folder)
 {
     const std::string results = work_.path();
-    // The cursor question is answered once the terminal has drawn all that came before it.
-    const std::string before_prompt =
-        "echo $? > '" + results + "/status.part'; mv '" + results + "/status.part' '" + results +
-        "/status'; printf '\033[6n'; IFS= read -rs -d R -t 10 _; tmux wait-for -S " + prompt_channel;
+    // The cursor question is answered once the terminal has drawn all that came before it; echo is
+    // off before it is asked, so that the answer never shows.
+    const std::string before_prompt = "echo $? > '" + results + "/status.part'; mv '" + results + "/status.part' '" +
+                                      results + "/status'; stty -echo; printf '\033[6n'; IFS= read -r -d R -t 10 _; " +
+                                      "stty echo; tmux wait-for -S " + prompt_channel;
     launch(folder,
            {"env",
             "PS1=$ ",
