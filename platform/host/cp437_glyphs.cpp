@@ -5,6 +5,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <stdint.h>
 #include <string.h>
 
 namespace {
@@ -46,6 +47,12 @@ constexpr uint8_t first_printable = 0x20;
 constexpr size_t longest_glyph = 8;
 char local_glyphs[256][longest_glyph];
 
+// iconv_open's failure is the pointer of all ones.
+bool is_open(iconv_t conversion)
+{
+    return reinterpret_cast<intptr_t>(conversion) != -1;
+}
+
 char stand_in_of(uint8_t code)
 {
     if (code < first_printable)
@@ -65,8 +72,8 @@ void convert_glyph(iconv_t conversion, uint8_t code)
     char* out = local_glyphs[code];
     size_t out_left = longest_glyph - 1;
     iconv(conversion, nullptr, nullptr, nullptr, nullptr);
-    if (conversion == reinterpret_cast<iconv_t>(-1) || iconv(conversion, &in, &in_left, &out, &out_left) != 0 ||
-        in_left != 0 || iconv(conversion, nullptr, nullptr, &out, &out_left) != 0) {
+    if (!is_open(conversion) || iconv(conversion, &in, &in_left, &out, &out_left) != 0 || in_left != 0 ||
+        iconv(conversion, nullptr, nullptr, &out, &out_left) != 0) {
         local_glyphs[code][0] = stand_in_of(code);
         local_glyphs[code][1] = 0;
         return;
@@ -90,7 +97,7 @@ const char* const* local_table()
             convert_glyph(conversion, static_cast<uint8_t>(code));
             table[code] = local_glyphs[code];
         }
-        if (conversion != reinterpret_cast<iconv_t>(-1))
+        if (is_open(conversion))
             iconv_close(conversion);
     }
     if (locale != static_cast<locale_t>(0))

@@ -1,5 +1,6 @@
 // The program on a pseudo-terminal of the test's own, which answers the cursor question late or
-// never, or is never read at all.
+// never, or is never read at all. Parts: the terminal and its run; the cursor question; output
+// that the terminal never takes.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

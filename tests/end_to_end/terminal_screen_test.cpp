@@ -1,5 +1,6 @@
 // The Linux program in a real terminal emulator: what the terminal shows after each run is what a
-// PC screen of that size would show.
+// PC screen of that size would show. Parts: fixtures; a table of sizes and messages; the
+// scrollback; terminals that cannot show a screen; glyphs; redirected output.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// A tmux server of the test's own. Parts: helpers (lines, waiting, process states); starting a
+// pane with one program or an interactive shell; typing into it; reading what it shows; signals.
 #include "support/tmux_terminal.h"
 
 #include <fcntl.h>
