@@ -145,6 +145,16 @@ bool read_answer(long deadline, unsigned& row, unsigned& column)
     return false;
 }
 
+// Keys typed while an answer was awaited and not read by the program go back to the terminal's
+// input for whoever reads next, where the system lets a program type into its own terminal.
+void give_back_typed_keys()
+{
+    for (; typed_taken < typed_count; ++typed_taken)
+        ioctl(input_fd, TIOCSTI, &typed_keys[typed_taken]);
+    typed_count = 0;
+    typed_taken = 0;
+}
+
 void read_away_late_answer()
 {
     if (!answer_outstanding)
@@ -224,6 +234,7 @@ void release_terminal()
         return;
     if (settings_changed) {
         read_away_late_answer();
+        give_back_typed_keys();
         restore_settings();
     }
     flock(input_fd, LOCK_UN);

@@ -37,7 +37,8 @@ struct OwnRun {
 };
 
 // Runs the program with the pty as its controlling terminal and standard streams. An answer to a
-// cursor question is typed answer_delay after the question is seen (never when negative).
+// cursor question is typed answer_delay after the question is seen (never when negative); keys
+// typed_first are typed as soon as it is seen.
 class OwnTerminal {
 public:
     OwnTerminal()
@@ -74,7 +75,7 @@ public:
         return pid_;
     }
 
-    OwnRun finish(Reading reading, milliseconds answer_delay)
+    OwnRun finish(Reading reading, milliseconds answer_delay, const std::string& typed_first = "")
     {
         OwnRun run;
         const auto deadline = Clock::now() + longest_run;
@@ -95,8 +96,11 @@ public:
             size_t asked = 0;
             for (size_t at = run.output.find(question); at != std::string::npos; at = run.output.find(question, at + 1))
                 ++asked;
-            if (asked > questions_answered && answer_at == Clock::time_point::max() && answer_delay.count() >= 0)
+            if (asked > questions_answered && answer_at == Clock::time_point::max() && answer_delay.count() >= 0) {
                 answer_at = Clock::now() + answer_delay;
+                EXPECT_EQ(write(master_, typed_first.data(), typed_first.size()),
+                          static_cast<ssize_t>(typed_first.size()));
+            }
             if (Clock::now() >= answer_at) {
                 const std::string answer = "\x1B[5;1R";
                 EXPECT_EQ(write(master_, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
@@ -139,6 +143,14 @@ private:
     pid_t pid_ = -1;
 };
 
+// Whether the system lets a program type into its own terminal (TIOCSTI), as it does unless
+// dev.tty.legacy_tiocsti is 0 for a user without CAP_SYS_ADMIN.
+bool can_type_into_own_terminal()
+{
+    const std::string setting = "/proc/sys/dev/tty/legacy_tiocsti";
+    return !file_exists_at(setting) || read_file(setting) != "0\n" || running_as_root();
+}
+
 size_t count_of(const std::string& text, const std::string& part)
 {
     size_t count = 0;
@@ -157,12 +169,14 @@ TEST(OwnTerminal, AskedOnlyWhenNeededAndAnswersNeverLeftOver)
         milliseconds answer_delay;
         size_t questions;
         std::string shown;  // the last word of its message
+        std::string typed;  // while the answer is awaited, left for the next reader
     };
     const std::vector<Case> cases = {
         {"a run with a clear asks nothing", "f.txt", milliseconds(-1), 0, "long"},
         {"never answered", "nofile", milliseconds(-1), 1, "nofile"},
         {"answered at once", "nofile", milliseconds(0), 1, "nofile"},
         {"answered late", "nofile", milliseconds(400), 1, "nofile"},
+        {"keys typed before the answer", "nofile", milliseconds(100), 1, "nofile", "ls"},
     };
     for (const Case& run_case : cases) {
         SCOPED_TRACE(run_case.name);
@@ -170,11 +184,12 @@ TEST(OwnTerminal, AskedOnlyWhenNeededAndAnswersNeverLeftOver)
         write_file(folder / "f.txt", "keep\r\n" + long_line + "\r\n");
         OwnTerminal terminal;
         terminal.start(folder.path(), run_case.argument);
-        const OwnRun run = terminal.finish(Reading::read, run_case.answer_delay);
+        const OwnRun run = terminal.finish(Reading::read, run_case.answer_delay, run_case.typed);
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(count_of(run.output, question), run_case.questions);
         EXPECT_NE(run.output.find(run_case.shown), std::string::npos) << run.output;
-        EXPECT_EQ(run.input_left, "");
+        if (run_case.typed.empty() || can_type_into_own_terminal())
+            EXPECT_EQ(run.input_left, run_case.typed);
         EXPECT_EQ(run.output.find("5;1R"), std::string::npos) << "the answer was echoed";
     }
 }
