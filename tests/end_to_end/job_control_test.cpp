@@ -2,7 +2,12 @@
 // or the background, or quit, the run leaves the terminal as the shell had it.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/syscall.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/scratch_folder.h"
@@ -129,6 +134,38 @@ TEST_F(JobControl, QuitGivesTheTerminalBack)
     EXPECT_EQ(terminal_.wait_for_prompt(), quit_status);
     expect_settings_as_before("after.txt");
     expect_long_line_wraps(terminal_);
+}
+
+// With the terminal's output stopped (Ctrl-S) while the run draws, a termination request still
+// ends it in its orderly way: the screen output that cannot be written is dropped.
+TEST(StoppedOutput, TerminationRequestEndsTheRun)
+{
+    if (!TmuxTerminal::available())
+        GTEST_SKIP() << "tmux is not installed: the terminal tests need it (scripts/packages)";
+    ScratchFolder folder;
+    write_file(folder / "jobs.txt", job_input());
+    TmuxTerminal terminal(80, 24);
+    terminal.start_zelmor({"jobs.txt"}, folder.path());
+    const pid_t pid = terminal.program_pid();
+    ASSERT_TRUE(terminal.wait_for_text("too long")) << "the run showed no warning";
+    terminal.press("C-s");
+    // Waits (a while at most) until the run waits for the terminal to take its output, in poll.
+    const auto waits_in_poll = [&] {
+        const std::string call = read_file("/proc/" + std::to_string(pid) + "/syscall");
+        return call.rfind(std::to_string(SYS_poll) + " ", 0) == 0 ||
+               call.rfind(std::to_string(SYS_ppoll) + " ", 0) == 0;
+    };
+    for (int i = 0; i < 1000 && !waits_in_poll(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(waits_in_poll()) << "the run never waited for the terminal";
+    kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    terminal.press("C-q");
+    TerminalRun run = terminal.finish();
+    EXPECT_EQ(run.exit_status, 255);
+    EXPECT_EQ(read_file(folder / "jobs.txt"), job_input());
 }
 
 }
