@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr int answer_wait_ms = 250;
-constexpr int late_answer_wait_ms = 500;  // more, before the terminal is given up
+constexpr int answer_wait_ms = 200;
+constexpr int late_answer_wait_ms = 300;  // more, before the terminal is given up
 constexpr int blocked_output_wait_ms = 1000;
 constexpr int no_timeout = -1;
 constexpr uint8_t escape = 0x1B;

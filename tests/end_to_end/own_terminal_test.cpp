@@ -168,15 +168,19 @@ TEST(OwnTerminal, AskedOnlyWhenNeededAndAnswersNeverLeftOver)
         std::string argument;
         milliseconds answer_delay;
         size_t questions;
-        std::string shown;  // the last word of its message
-        std::string typed;  // while the answer is awaited, left for the next reader
+        std::string shown;   // the last word of its message
+        std::string placed;  // what puts the cursor for it: at the answer, or on a fresh line
+        std::string typed;   // while the answer is awaited, left for the next reader
     };
+    const std::string fresh_line = "\x1B[24;1H\x1B"
+                                   "D";
+    const std::string at_answer = "\x1B[5;1H";
     const std::vector<Case> cases = {
-        {"a run with a clear asks nothing", "f.txt", milliseconds(-1), 0, "long"},
-        {"never answered", "nofile", milliseconds(-1), 1, "nofile"},
-        {"answered at once", "nofile", milliseconds(0), 1, "nofile"},
-        {"answered late", "nofile", milliseconds(400), 1, "nofile"},
-        {"keys typed before the answer", "nofile", milliseconds(100), 1, "nofile", "ls"},
+        {"a run with a clear asks nothing", "f.txt", milliseconds(-1), 0, "long", ""},
+        {"never answered", "nofile", milliseconds(-1), 1, "nofile", fresh_line},
+        {"answered at once", "nofile", milliseconds(0), 1, "nofile", at_answer},
+        {"answered late", "nofile", milliseconds(300), 1, "nofile", fresh_line},
+        {"keys typed before the answer", "nofile", milliseconds(100), 1, "nofile", at_answer, "ls"},
     };
     for (const Case& run_case : cases) {
         SCOPED_TRACE(run_case.name);
@@ -188,6 +192,7 @@ TEST(OwnTerminal, AskedOnlyWhenNeededAndAnswersNeverLeftOver)
         EXPECT_EQ(run.exit_status, 0);
         EXPECT_EQ(count_of(run.output, question), run_case.questions);
         EXPECT_NE(run.output.find(run_case.shown), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(run_case.placed), std::string::npos) << run.output;
         if (run_case.typed.empty() || can_type_into_own_terminal())
             EXPECT_EQ(run.input_left, run_case.typed);
         EXPECT_EQ(run.output.find("5;1R"), std::string::npos) << "the answer was echoed";
