@@ -37,14 +37,17 @@ void set_handler(int signal_number, void (*handler)(int))
 
 namespace host {
 
-// A run moved to the background never stops for touching its terminal: it does not touch it then,
-// and in the moment before it learns that it is in the background its call goes through.
 void catch_job_control_signals()
 {
     for (int signal_number : job_control_signals)
         set_handler(signal_number, note_job_control);
-    set_handler(SIGTTOU, SIG_IGN);
-    set_handler(SIGTTIN, SIG_IGN);
+}
+
+void set_terminal_stops(TerminalStops stops)
+{
+    void (*action)(int) = stops == TerminalStops::ignored ? SIG_IGN : SIG_DFL;
+    set_handler(SIGTTOU, action);
+    set_handler(SIGTTIN, action);
 }
 
 bool job_control_noted()

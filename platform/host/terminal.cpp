@@ -208,14 +208,13 @@ bool take_terminal(TerminalTake take)
         if (errno != EINTR || break_or_termination_has_come() || job_control_noted())
             return false;
     }
+    set_terminal_stops(TerminalStops::ignored);
     settings_changed = false;
-    if (in_foreground()) {
-        if (tcgetattr(input_fd, &saved_settings) != 0 || !set_run_settings()) {
-            flock(input_fd, LOCK_UN);
-            return false;
-        }
+    const bool foreground = in_foreground();
+    if (foreground && tcgetattr(input_fd, &saved_settings) == 0 && set_run_settings())
         settings_changed = true;
-    } else if (take != TerminalTake::wait_at_end) {
+    if (!settings_changed && (foreground || take != TerminalTake::wait_at_end)) {
+        set_terminal_stops(TerminalStops::as_usual);
         flock(input_fd, LOCK_UN);
         return false;
     }
@@ -237,6 +236,7 @@ void release_terminal()
         give_back_typed_keys();
         restore_settings();
     }
+    set_terminal_stops(TerminalStops::as_usual);
     flock(input_fd, LOCK_UN);
     held = false;
     settings_changed = false;
