@@ -91,6 +91,13 @@ void place_cursor()
     store_cursor(row, column);
 }
 
+// An unplaced cursor is placed before its bytes in the BIOS data area are read or written.
+void place_cursor_at(uint16_t segment, uint16_t offset)
+{
+    if (segment == pc::bios_data_segment && (offset == pc::cursor_offset || offset == pc::cursor_offset + 1))
+        place_cursor();
+}
+
 uint16_t crtc_port()
 {
     return static_cast<uint16_t>(adapter.bios_data[pc::crtc_port_offset] | adapter.bios_data[pc::crtc_port_offset + 1]
@@ -230,8 +237,7 @@ namespace machine {
 uint8_t read_byte(uint16_t segment, uint16_t offset)
 {
     host::at_platform_call();
-    if (segment == pc::bios_data_segment && (offset == pc::cursor_offset || offset == pc::cursor_offset + 1))
-        host::place_cursor();
+    host::place_cursor_at(segment, offset);
     uint8_t* memory = host::memory_of(segment, offset);
     return memory != nullptr ? memory[offset] : 0xFF;
 }
@@ -245,6 +251,7 @@ uint16_t read_word(uint16_t segment, uint16_t offset)
 void write_byte(uint16_t segment, uint16_t offset, uint8_t value)
 {
     host::at_platform_call();
+    host::place_cursor_at(segment, offset);
     uint8_t* memory = host::memory_of(segment, offset);
     if (memory != nullptr)
         memory[offset] = value;
