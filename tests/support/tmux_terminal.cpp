@@ -136,10 +136,26 @@ pid_t TmuxTerminal::program_pid()
     return pid_;
 }
 
+std::string TmuxTerminal::pane_terminal() const
+{
+    return trim_right(tmux({"display-message", "-p", "-t", session, "#{pane_tty}"}));
+}
+
+struct termios TmuxTerminal::settings() const
+{
+    struct termios settings {};
+    const int fd = open(pane_terminal().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    EXPECT_GE(fd, 0) << "the pane's terminal did not open";
+    if (fd >= 0) {
+        tcgetattr(fd, &settings);
+        close(fd);
+    }
+    return settings;
+}
+
 size_t TmuxTerminal::input_waiting() const
 {
-    const std::string pane_tty = trim_right(tmux({"display-message", "-p", "-t", session, "#{pane_tty}"}));
-    const int fd = open(pane_tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    const int fd = open(pane_terminal().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     int count = 0;
     if (fd >= 0) {
         ioctl(fd, FIONREAD, &count);

@@ -1,5 +1,6 @@
 #pragma once
 #include <sys/types.h>
+#include <termios.h>
 
 #include <string>
 #include <vector>
@@ -60,12 +61,15 @@ public:
     bool wait_for_text(const std::string& text);
     std::vector<std::string> screen() const;
     std::vector<std::string> history() const;
+    // The settings of the pane's terminal now.
+    struct termios settings() const;
 
 private:
     void launch(const std::string& folder, const std::vector<std::string>& pane_command);
     std::vector<std::string> tmux_command(const std::vector<std::string>& words) const;
     std::string tmux(const std::vector<std::string>& words) const;
     size_t input_waiting() const;
+    std::string pane_terminal() const;
 
     int columns_;
     int rows_;
