@@ -33,7 +33,8 @@ int output_fd = -1;
 
 bool held;
 bool settings_changed;  // held in the foreground
-bool output_dropped;
+bool output_dropped;    // for this turn at the terminal
+bool hung_up;           // for good
 bool answer_outstanding;
 long answer_deadline;
 struct termios saved_settings;
@@ -209,6 +210,7 @@ bool take_terminal(TerminalTake take)
             return false;
     }
     set_terminal_stops(TerminalStops::ignored);
+    output_dropped = hung_up;
     settings_changed = false;
     const bool foreground = in_foreground();
     if (foreground && tcgetattr(input_fd, &saved_settings) == 0 && set_run_settings())
@@ -278,7 +280,8 @@ void write_to_terminal(const uint8_t* bytes, size_t count, TerminalWrite purpose
         if (written < 0 && errno == EINTR)
             continue;
         if (written == 0 || errno != EAGAIN) {
-            output_dropped = true;  // a terminal that hung up shows nothing more
+            hung_up = true;  // a terminal that hung up shows nothing more
+            output_dropped = true;
             return;
         }
         const bool job_control = job_control_noted();
