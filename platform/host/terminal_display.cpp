@@ -11,7 +11,6 @@
 
 #include "platform/host/cp437_glyphs.h"
 #include "platform/host/host_process.h"
-#include "platform/host/host_signals.h"
 #include "platform/host/job_control.h"
 #include "platform/host/pc_adapter.h"
 #include "platform/host/terminal.h"
@@ -300,11 +299,13 @@ void place_cursor(uint8_t& row, uint8_t& column)
     flush_output();
 }
 
-void give_back(bool draw_first)
+enum class Pending : uint8_t { drawn, dropped };
+
+void give_back(Pending pending)
 {
     if (!host::terminal_is_held())
         return;
-    if (draw_first)
+    if (pending == Pending::drawn)
         draw_held();
     output_length = 0;  // what is left of a drawing cut short
     static const char terminal_as_usual[] = "\x1B[0m\x1B[?7h";
@@ -324,7 +325,7 @@ void finish_screen()
             return;
         host::at_job_control_point();
     }
-    give_back(true);
+    give_back(Pending::drawn);
 }
 
 const host::AdapterWatcher display_watcher = {draw_changes, scrolled_up, mode_set, bell, place_cursor};
@@ -358,14 +359,14 @@ void give_screen_back(ScreenPause pause)
 {
     if (pause == ScreenPause::wait_for_folder)
         waited_for_folder = true;
-    give_back(pause == ScreenPause::wait_for_folder);
+    give_back(pause == ScreenPause::wait_for_folder ? Pending::drawn : Pending::dropped);
 }
 
 void show_screen_again()
 {
     if (!shown)
         return;
-    give_back(false);
+    give_back(Pending::dropped);
     if (!waited_for_folder || folder_is_locked())
         draw_changes();
 }
