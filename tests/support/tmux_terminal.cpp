@@ -264,7 +264,10 @@ void TmuxTerminal::press(const std::string& key)
 bool TmuxTerminal::wait_for_text(const std::string& text)
 {
     return wait_until([&] {
-        for (const std::string& row : screen()) {
+        std::vector<std::string> rows = history();
+        const std::vector<std::string> shown = screen();
+        rows.insert(rows.end(), shown.begin(), shown.end());
+        for (const std::string& row : rows) {
             if (row.find(text) != std::string::npos)
                 return true;
         }

@@ -57,7 +57,7 @@ public:
     // Types text as keys; presses one key, as tmux names it (C-z, Enter).
     void type(const std::string& text);
     void press(const std::string& key);
-    // Waits until some row shows text.
+    // Waits until some row shows text, or has been scrolled into the scrollback.
     bool wait_for_text(const std::string& text);
     std::vector<std::string> screen() const;
     std::vector<std::string> history() const;
