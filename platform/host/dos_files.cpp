@@ -19,6 +19,7 @@
 #include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/posix_calls.h"
+#include "platform/host/terminal_display.h"
 #include "platform/host/write_all.h"
 #include "textfile/io_error.h"
 
@@ -153,6 +154,25 @@ dos::ErrorCode name_error(int error, const char* name)
     return other_error(error);
 }
 
+// Once the result is in place the folder is given up, so the run may then wait for the terminal.
+dos::ErrorCode unlock_directory()
+{
+    const int fd = locked_directory;
+    locked_directory = -1;
+    if (fd >= 0 && posix.close(fd) != 0 && errno != EINTR)
+        return other_error(errno);
+    return 0;
+}
+
+// A run that stops early gives the folder up at its end. The close of a descriptor that only held
+// a lock loses nothing and the exit status is chosen by then, so its result cannot matter.
+void unlock_directory_at_end()
+{
+    if (locked_directory >= 0)
+        close(locked_directory);
+    locked_directory = -1;
+}
+
 dos::ErrorCode lock_directory_of(const char* name)
 {
     if (locked_directory >= 0)
@@ -160,14 +180,21 @@ dos::ErrorCode lock_directory_of(const char* name)
     const int fd = open_directory(name);
     if (fd < 0)
         return other_error(errno);
-    // A termination request while another run holds the lock is acted on at once; a break waits,
-    // as always, for the next console output.
+    // A run that holds the folder may wait for the terminal to show its last screen: this one
+    // gives the terminal back before it waits for the folder. A termination request while another
+    // run holds the lock is acted on at once; a break waits, as always, for the next console output.
+    if (posix.flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return close_after(fd, other_error(errno));
+        host::give_screen_back(host::ScreenPause::wait_for_folder);
+    }
     while (posix.flock(fd, LOCK_EX) != 0) {
         host::at_dos_call();
         if (errno != EINTR)
             return close_after(fd, other_error(errno));
     }
     locked_directory = fd;
+    host::at_terminate(unlock_directory_at_end);
     return 0;
 }
 
@@ -464,12 +491,18 @@ ErrorCode rename_file(const char* old_name, const char* new_name)
         return code == path_not_found ? code : name_error(error, new_name);
     }
     name_marked = name_marked && !replacing;
-    return sync_directory_of(new_name);
+    const ErrorCode code = sync_directory_of(new_name);
+    return code != 0 ? code : unlock_directory();
 }
 
 }
 
 namespace host {
+
+bool folder_is_locked()
+{
+    return locked_directory >= 0;
+}
 
 void flush_open_files()
 {

@@ -19,6 +19,9 @@ int command_word_error();
 // Runs at 4Ch, before the process ends: writes out every buffered file handle.
 void flush_open_files();
 
+// True while this run holds its folder's lock (it makes a file there), until its end.
+bool folder_is_locked();
+
 // A function to run when the process ends (the terminal's settings back, say), last added first.
 void at_terminate(void (*action)());
 
@@ -35,6 +38,10 @@ dos::ErrorCode raise_critical_error(uint8_t error_number);
 void raise_ctrl_break();
 // Runs whatever the Ctrl-C exit vector holds, for a break or termination signal.
 void raise_ctrl_c_exit(int signal_number);
+
+// The signal's own action, at once (a stop returns when the process is continued); its handler
+// is to be put back afterwards where one is wanted.
+void take_default_action(int signal_number);
 
 // What the system's Ctrl-C exit does: ends the process as the signal's own action would, after
 // the same closing work as 4Ch.

@@ -3,13 +3,15 @@
 #include <signal.h>
 
 #include "platform/host/host_process.h"
+#include "platform/host/job_control.h"
 
 namespace {
 
 const int caught_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
 volatile sig_atomic_t interrupt_key_pressed;
-volatile sig_atomic_t termination_requested;  // the signal's number, 0 for none
+volatile sig_atomic_t termination_requested;      // the signal's number, 0 for none
+volatile sig_atomic_t break_or_termination_seen;  // stays set once one has come
 bool break_for_dos;
 
 extern "C" void note_signal(int signal_number)
@@ -18,6 +20,7 @@ extern "C" void note_signal(int signal_number)
         interrupt_key_pressed = 1;
     else
         termination_requested = signal_number;
+    break_or_termination_seen = 1;
 }
 
 }
@@ -35,6 +38,7 @@ void catch_signals()
         sigaction(signal_number, &action, nullptr);
     // Console output never fails: a write to a reader that has gone is lost, and the run goes on.
     signal(SIGPIPE, SIG_IGN);
+    catch_job_control_signals();
 }
 
 void ignore_signals_from_now()
@@ -48,6 +52,8 @@ void ignore_signals_from_now()
 
 void at_platform_call()
 {
+    if (job_control_noted())
+        at_job_control_point();
     if (interrupt_key_pressed == 0)
         return;
     interrupt_key_pressed = 0;
@@ -65,6 +71,11 @@ void at_dos_call()
     termination_requested = 0;
     break_for_dos = false;
     raise_ctrl_c_exit(signal_number);
+}
+
+bool break_or_termination_has_come()
+{
+    return break_or_termination_seen != 0;
 }
 
 void note_break_for_dos()

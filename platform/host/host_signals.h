@@ -16,6 +16,10 @@ void at_platform_call();
 // Called on entry to every DOS service; includes at_platform_call.
 void at_dos_call();
 
+// True once a break or a termination request has come, acted on or not: from then on nothing
+// waits long for the terminal.
+bool break_or_termination_has_come();
+
 // What the system's own Ctrl-Break handler does: DOS finds the break at its next call.
 void note_break_for_dos();
 

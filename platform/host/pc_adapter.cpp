@@ -70,6 +70,34 @@ void fill(uint8_t attribute)
     }
 }
 
+void store_cursor(uint8_t row, uint8_t column)
+{
+    adapter.bios_data[pc::cursor_offset] = column;
+    adapter.bios_data[pc::cursor_offset + 1] = row;
+    const uint16_t position = static_cast<uint16_t>(row * columns() + column);
+    adapter.crtc_registers[pc::crtc_cursor_high] = static_cast<uint8_t>(position >> 8);
+    adapter.crtc_registers[pc::crtc_cursor_low] = static_cast<uint8_t>(position);
+}
+
+void place_cursor()
+{
+    if (!adapter.cursor_unplaced)
+        return;
+    adapter.cursor_unplaced = false;
+    uint8_t row = adapter.bios_data[pc::cursor_offset + 1];
+    uint8_t column = adapter.bios_data[pc::cursor_offset];
+    if (watcher != nullptr && watcher->place_cursor != nullptr)
+        watcher->place_cursor(row, column);
+    store_cursor(row, column);
+}
+
+// An unplaced cursor is placed before its bytes in the BIOS data area are read or written.
+void place_cursor_at(uint16_t segment, uint16_t offset)
+{
+    if (segment == pc::bios_data_segment && (offset == pc::cursor_offset || offset == pc::cursor_offset + 1))
+        place_cursor();
+}
+
 uint16_t crtc_port()
 {
     return static_cast<uint16_t>(adapter.bios_data[pc::crtc_port_offset] | adapter.bios_data[pc::crtc_port_offset + 1]
@@ -81,6 +109,11 @@ uint16_t crtc_port()
 void watch_adapter(const AdapterWatcher* new_watcher)
 {
     watcher = new_watcher;
+}
+
+void leave_cursor_unplaced()
+{
+    adapter.cursor_unplaced = true;
 }
 
 ShownScreen shown_screen()
@@ -129,17 +162,15 @@ void set_video_mode(uint8_t mode)
 void set_cursor(uint8_t row, uint8_t column)
 {
     host::at_platform_call();
-    adapter.bios_data[pc::cursor_offset] = column;
-    adapter.bios_data[pc::cursor_offset + 1] = row;
-    const uint16_t position = static_cast<uint16_t>(row * host::columns() + column);
-    adapter.crtc_registers[pc::crtc_cursor_high] = static_cast<uint8_t>(position >> 8);
-    adapter.crtc_registers[pc::crtc_cursor_low] = static_cast<uint8_t>(position);
+    adapter.cursor_unplaced = false;
+    host::store_cursor(row, column);
     host::tell(&host::AdapterWatcher::cursor_moved);
 }
 
 void get_cursor(uint8_t& row, uint8_t& column)
 {
     host::at_platform_call();
+    host::place_cursor();
     column = adapter.bios_data[pc::cursor_offset];
     row = adapter.bios_data[pc::cursor_offset + 1];
 }
@@ -166,13 +197,11 @@ void scroll_up(uint8_t lines, uint8_t attribute, Window window)
     host::tell(&host::AdapterWatcher::scrolled_up, lines == height ? static_cast<uint8_t>(0) : lines, window);
 }
 
+// Every cell of an unplaced cursor's screen is the same: the cell under it is read where it is.
 uint16_t read_cell()
 {
     host::at_platform_call();
-    uint8_t row;
-    uint8_t column;
-    get_cursor(row, column);
-    const uint8_t* under = host::cell(row, column);
+    const uint8_t* under = host::cell(adapter.bios_data[pc::cursor_offset + 1], adapter.bios_data[pc::cursor_offset]);
     return static_cast<uint16_t>(under[0] | under[1] << 8);
 }
 
@@ -208,6 +237,7 @@ namespace machine {
 uint8_t read_byte(uint16_t segment, uint16_t offset)
 {
     host::at_platform_call();
+    host::place_cursor_at(segment, offset);
     uint8_t* memory = host::memory_of(segment, offset);
     return memory != nullptr ? memory[offset] : 0xFF;
 }
@@ -221,6 +251,7 @@ uint16_t read_word(uint16_t segment, uint16_t offset)
 void write_byte(uint16_t segment, uint16_t offset, uint8_t value)
 {
     host::at_platform_call();
+    host::place_cursor_at(segment, offset);
     uint8_t* memory = host::memory_of(segment, offset);
     if (memory == nullptr)
         return;

@@ -22,6 +22,7 @@ struct PcAdapter {
     uint32_t stores_outside_guarded_retrace;  // video memory stores not made under cli in a retrace
     uint8_t rows;
     bool has_ega_bios;
+    bool cursor_unplaced;  // the watcher places it when it is first asked for
 };
 
 extern PcAdapter adapter;
@@ -39,13 +40,19 @@ struct AdapterStart {
 // Puts the model in a given state: any mode, size, attribute and cursor.
 void start_adapter(const AdapterStart& start);
 
+// Leaves the cursor where it is until the program first asks where it is; then the watcher says
+// where it goes (a display finds out where the terminal's cursor is only when it must).
+void leave_cursor_unplaced();
+
 // What a display of the model is told. cursor_moved: the shown cursor moved, so everything up to
 // now is to be seen. scrolled_up: the cells of a window moved up by lines rows (0: all blanked).
+// place_cursor: an unplaced cursor is asked for, and goes where it says.
 struct AdapterWatcher {
     void (*cursor_moved)();
     void (*scrolled_up)(uint8_t lines, bios::Window window);
     void (*mode_set)();
     void (*bell)();
+    void (*place_cursor)(uint8_t& row, uint8_t& column);
 };
 
 // At most one watcher; none (the default) leaves the model unseen.

@@ -104,15 +104,20 @@ void at_terminate(void (*action)())
         terminate_actions[terminate_action_count++] = action;
 }
 
-void end_by_signal(int signal_number)
+void take_default_action(int signal_number)
 {
-    finish_process();
     signal(signal_number, SIG_DFL);
     sigset_t just_this;
     sigemptyset(&just_this);
     sigaddset(&just_this, signal_number);
     sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
     raise(signal_number);
+}
+
+void end_by_signal(int signal_number)
+{
+    finish_process();
+    take_default_action(signal_number);
     _exit(128 + signal_number);
 }
 

@@ -1,32 +1,66 @@
+// The terminal on standard error: opening it, holding it (lock and settings), asking it where its
+// cursor is, writing to it without ever blocking past a termination request, and its keys.
 #include "platform/host/terminal.h"
-#include "platform/host/write_all.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
-#include "platform/host/host_process.h"
+#include "platform/host/host_signals.h"
+#include "platform/host/job_control.h"
 
 namespace {
 
-constexpr int answer_timeout_ms = 500;
-constexpr size_t longest_answer = 32;
+constexpr int answer_wait_ms = 200;
+constexpr int late_answer_wait_ms = 300;  // more, before the terminal is given up
+constexpr int blocked_output_wait_ms = 1000;
+constexpr int no_timeout = -1;
+constexpr uint8_t escape = 0x1B;
+constexpr size_t longest_answer = 24;
+constexpr size_t most_typed_keys = 64;
 
-bool is_open;
-int input_fd = -1;  // the same terminal, opened for reading: standard error may be write-only
+// The terminal device, opened twice of its own: for its input and its lock, and for writing
+// without blocking (standard error's open file is the shell's too, and must stay as it is).
+int input_fd = -1;
+int output_fd = -1;
+
+bool held;
+bool settings_changed;  // held in the foreground
+bool output_dropped;    // for this turn at the terminal
+bool hung_up;           // for good
+bool answer_outstanding;
+long answer_deadline;
 struct termios saved_settings;
 
-void restore_settings()
+// Keys that came while an answer was awaited, for the keyboard to hand out first.
+uint8_t typed_keys[most_typed_keys];
+size_t typed_count;
+size_t typed_taken;
+
+long milliseconds_now()
 {
-    // TCSADRAIN: what the program drew reaches the terminal before the shell's settings return.
-    while (tcsetattr(STDERR_FILENO, TCSADRAIN, &saved_settings) != 0 && errno == EINTR) {
-    }
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+bool in_foreground()
+{
+    return tcgetpgrp(input_fd) == getpgrp();
+}
+
+// TERM unset, empty or "dumb": a terminal that cannot move its cursor gets the lines of a log.
+bool can_show_screen()
+{
+    const char* name = getenv("TERM");
+    return name != nullptr && name[0] != 0 && strcmp(name, "dumb") != 0;
 }
 
 // While the program runs the terminal echoes nothing (not even its own ^C), hands every key over
@@ -39,7 +73,17 @@ bool set_run_settings()
     settings.c_lflag |= NOFLSH;
     settings.c_cc[VMIN] = 0;
     settings.c_cc[VTIME] = 0;
-    return tcsetattr(STDERR_FILENO, TCSANOW, &settings) == 0;
+    return tcsetattr(input_fd, TCSANOW, &settings) == 0;
+}
+
+// What the program drew reaches the terminal before the found settings return, unless the
+// terminal takes nothing: then they return at once.
+void restore_settings()
+{
+    if (!output_dropped && tcsetattr(input_fd, TCSADRAIN, &saved_settings) == 0)
+        return;
+    while (tcsetattr(input_fd, TCSANOW, &saved_settings) != 0 && errno == EINTR) {
+    }
 }
 
 int pending_input()
@@ -50,41 +94,76 @@ int pending_input()
     return count;
 }
 
-long milliseconds_now()
+void keep_typed_key(uint8_t key)
 {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+    if (typed_count < most_typed_keys)
+        typed_keys[typed_count++] = key;
 }
 
-// Reads up to the answer's final 'R', within what is left of the timeout.
-bool read_answer(char* answer, size_t size)
+// Takes the answer ESC [ row ; column R from the input until the deadline; anything else read
+// meanwhile was typed and is kept as keys.
+bool read_answer(long deadline, unsigned& row, unsigned& column)
 {
-    const long deadline = milliseconds_now() + answer_timeout_ms;
+    uint8_t answer[longest_answer];
     size_t length = 0;
-    while (length + 1 < size) {
-        const long left = deadline - milliseconds_now();
-        if (left <= 0)
-            return false;
-        pollfd input{input_fd, POLLIN, 0};
-        const int ready = poll(&input, 1, static_cast<int>(left));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return false;
-        char byte;
+    for (;;) {
+        uint8_t byte;
         const ssize_t got = read(input_fd, &byte, 1);
-        if (got < 0 && errno == EINTR)
+        if (got != 1) {
+            const long left = deadline - milliseconds_now();
+            if (left <= 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
+                break;
+            pollfd input{input_fd, POLLIN, 0};
+            poll(&input, 1, static_cast<int>(left));
             continue;
-        if (got != 1)
-            return false;
-        answer[length++] = byte;
-        if (byte == 'R') {
-            answer[length] = 0;
-            return true;
         }
+        const bool fits = length == 0   ? byte == escape
+                          : length == 1 ? byte == '['
+                                        : (byte >= '0' && byte <= '9') || byte == ';' || byte == 'R';
+        if (!fits || length == sizeof answer) {
+            for (size_t i = 0; i < length; ++i)
+                keep_typed_key(answer[i]);
+            length = 0;
+            if (byte != escape) {
+                keep_typed_key(byte);
+                continue;
+            }
+        }
+        answer[length++] = byte;
+        if (byte != 'R')
+            continue;
+        row = 0;
+        column = 0;
+        size_t at = 2;
+        for (; at < length && answer[at] != ';'; ++at)
+            row = row * 10 + (answer[at] - '0');
+        for (++at; at + 1 < length; ++at)
+            column = column * 10 + (answer[at] - '0');
+        return true;
     }
+    for (size_t i = 0; i < length; ++i)
+        keep_typed_key(answer[i]);
     return false;
+}
+
+// Keys typed while an answer was awaited and not read by the program go back to the terminal's
+// input for whoever reads next, where the system lets a program type into its own terminal.
+void give_back_typed_keys()
+{
+    for (; typed_taken < typed_count; ++typed_taken)
+        ioctl(input_fd, TIOCSTI, &typed_keys[typed_taken]);
+    typed_count = 0;
+    typed_taken = 0;
+}
+
+void read_away_late_answer()
+{
+    if (!answer_outstanding)
+        return;
+    answer_outstanding = false;
+    unsigned row;
+    unsigned column;
+    read_answer(answer_deadline, row, column);
 }
 
 }
@@ -93,26 +172,22 @@ namespace host {
 
 bool open_terminal()
 {
-    if (!isatty(STDERR_FILENO) || tcgetpgrp(STDERR_FILENO) != getpgrp())
-        return false;
-    if (tcgetattr(STDERR_FILENO, &saved_settings) != 0)
+    if (!isatty(STDERR_FILENO) || !can_show_screen() || tcgetpgrp(STDERR_FILENO) != getpgrp())
         return false;
     const char* name = ttyname(STDERR_FILENO);
-    input_fd = name != nullptr ? open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
-    if (input_fd < 0 || !set_run_settings()) {
-        if (input_fd >= 0)
-            close(input_fd);
-        input_fd = -1;
+    if (name == nullptr)
         return false;
-    }
-    at_terminate(restore_settings);
-    is_open = true;
-    return true;
-}
-
-bool terminal_is_open()
-{
-    return is_open;
+    input_fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    output_fd = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (input_fd >= 0 && output_fd >= 0)
+        return true;
+    if (input_fd >= 0)
+        close(input_fd);
+    if (output_fd >= 0)
+        close(output_fd);
+    input_fd = -1;
+    output_fd = -1;
+    return false;
 }
 
 TerminalSize terminal_size()
@@ -123,17 +198,66 @@ TerminalSize terminal_size()
     return TerminalSize{size.ws_col, size.ws_row};
 }
 
+bool take_terminal(TerminalTake take)
+{
+    if (held)
+        return true;
+    if (input_fd < 0 || (take != TerminalTake::wait_at_end && !in_foreground()))
+        return false;
+    const int operation = take == TerminalTake::try_once ? LOCK_EX | LOCK_NB : LOCK_EX;
+    while (flock(input_fd, operation) != 0) {
+        if (errno != EINTR || break_or_termination_has_come() || job_control_noted())
+            return false;
+    }
+    set_terminal_stops(TerminalStops::ignored);
+    output_dropped = hung_up;
+    settings_changed = false;
+    const bool foreground = in_foreground();
+    if (foreground && tcgetattr(input_fd, &saved_settings) == 0 && set_run_settings())
+        settings_changed = true;
+    if (!settings_changed && (foreground || take != TerminalTake::wait_at_end)) {
+        set_terminal_stops(TerminalStops::as_usual);
+        flock(input_fd, LOCK_UN);
+        return false;
+    }
+    held = true;
+    return true;
+}
+
+bool terminal_is_held()
+{
+    return held;
+}
+
+void release_terminal()
+{
+    if (!held)
+        return;
+    if (settings_changed) {
+        read_away_late_answer();
+        give_back_typed_keys();
+        restore_settings();
+    }
+    set_terminal_stops(TerminalStops::as_usual);
+    flock(input_fd, LOCK_UN);
+    held = false;
+    settings_changed = false;
+}
+
 bool ask_terminal_cursor(uint16_t& row, uint16_t& column)
 {
-    if (pending_input() > 0)
+    if (!settings_changed || output_dropped || answer_outstanding || pending_input() > 0)
         return false;
-    static const uint8_t question[] = {0x1B, '[', '6', 'n'};
+    static const uint8_t question[] = {escape, '[', '6', 'n'};
     write_to_terminal(question, sizeof question);
-    char answer[longest_answer];
+    const long asked = milliseconds_now();
     unsigned answered_row = 0;
     unsigned answered_column = 0;
-    if (!read_answer(answer, sizeof answer) || sscanf(answer, "\x1B[%u;%uR", &answered_row, &answered_column) != 2)
+    if (!read_answer(asked + answer_wait_ms, answered_row, answered_column)) {
+        answer_outstanding = true;
+        answer_deadline = asked + answer_wait_ms + late_answer_wait_ms;
         return false;
+    }
     const TerminalSize size = terminal_size();
     if (answered_row < 1 || answered_row > size.rows || answered_column < 1 || answered_column > size.columns)
         return false;
@@ -142,22 +266,49 @@ bool ask_terminal_cursor(uint16_t& row, uint16_t& column)
     return true;
 }
 
-void write_to_terminal(const uint8_t* bytes, size_t count)
+void write_to_terminal(const uint8_t* bytes, size_t count, TerminalWrite purpose)
 {
-    write_all(STDERR_FILENO, bytes, count);  // a terminal that hung up shows nothing more
+    if (!held || output_dropped)
+        return;
+    while (count > 0) {
+        const ssize_t written = write(output_fd, bytes, count);
+        if (written > 0) {
+            bytes += written;
+            count -= static_cast<size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written == 0 || errno != EAGAIN) {
+            hung_up = true;  // a terminal that hung up shows nothing more
+            output_dropped = true;
+            return;
+        }
+        const bool job_control = job_control_noted();
+        if (job_control && purpose == TerminalWrite::drawing)
+            return;
+        const int timeout = job_control || break_or_termination_has_come() ? blocked_output_wait_ms : no_timeout;
+        pollfd output{output_fd, POLLOUT, 0};
+        if (poll(&output, 1, timeout) == 0) {
+            output_dropped = true;
+            return;
+        }
+    }
 }
 
 bool terminal_key_pending()
 {
-    return is_open && pending_input() > 0;
+    return settings_changed && (typed_taken < typed_count || pending_input() > 0);
 }
 
 uint8_t read_terminal_key()
 {
     uint8_t key = 0;
-    if (is_open) {
-        while (read(input_fd, &key, 1) < 0 && errno == EINTR) {
-        }
+    if (!settings_changed)
+        return key;
+    if (typed_taken < typed_count)
+        return typed_keys[typed_taken++];
+    while (read(input_fd, &key, 1) < 0 && errno == EINTR) {
     }
     return key;
 }

@@ -1,5 +1,9 @@
 // Draws the adapter model on the terminal. The terminal never wraps by itself (its own wrap is
 // deferred, the PC's is not): every cell is put in place, and the model alone decides the layout.
+//
+// Parts: the output buffer and the terminal's state as drawn; holding the terminal (a screen that
+// stands apart from the user's is drawn whole when the terminal is taken); the adapter's events;
+// pausing and ending.
 #include "platform/host/terminal_display.h"
 
 #include <stdio.h>
@@ -7,14 +11,18 @@
 
 #include "platform/host/cp437_glyphs.h"
 #include "platform/host/host_process.h"
+#include "platform/host/job_control.h"
 #include "platform/host/pc_adapter.h"
 #include "platform/host/terminal.h"
 
 namespace {
 
+using host::TerminalTake;
+
 constexpr size_t most_cells = host::video_memory_size / 2;
 constexpr uint32_t unknown_cell = 0xFFFFFFFF;
 constexpr int unknown = -1;
+constexpr uint8_t blank = ' ';
 constexpr uint8_t terminal_colours = 0x07;  // drawn in the terminal's own colours
 constexpr uint8_t bright = 0x08;
 constexpr int foreground_base = 30;
@@ -22,6 +30,7 @@ constexpr int bright_foreground_base = 90;
 constexpr int background_base = 40;
 // The PC numbers its colours blue, green, red; the terminal red, green, blue.
 constexpr uint8_t terminal_colour_of[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr uint32_t blank_cell = blank | terminal_colours << 8;
 
 // What the terminal shows, as far as the display knows.
 struct Drawn {
@@ -35,6 +44,15 @@ struct Drawn {
 
 Drawn drawn;
 bool shown;
+// The model has been cleared: it no longer stands on what the user's terminal showed.
+bool model_cleared;
+// The terminal shows something else than drawn says: when taken, its screen is scrolled away into
+// the scrollback and every cell is drawn.
+bool redraw_whole;
+// The cursor was placed while the terminal could not be asked: a fresh line opens when it is taken.
+bool fresh_line_needed;
+// The terminal was given back to wait for the folder: it is not taken again before the folder is.
+bool waited_for_folder;
 host::TerminalSize terminal;
 
 uint8_t output[16 * 1024];
@@ -66,7 +84,7 @@ void move_to(int row, int column)
 {
     if (row == drawn.cursor_row && column == drawn.cursor_column)
         return;
-    char command[16];
+    char command[24];
     snprintf(command, sizeof command, "\x1B[%d;%dH", row + 1, column + 1);
     send(command);
     drawn.cursor_row = row;
@@ -103,7 +121,66 @@ int shown_columns(const host::ShownScreen& screen)
     return screen.columns < terminal.columns ? screen.columns : terminal.columns;
 }
 
-void draw_changes()
+// The terminal's whole screen scrolls up by lines rows at its bottom, in its own colours.
+void scroll_terminal(int lines)
+{
+    use_attribute(terminal_colours);
+    move_to(terminal.rows - 1, 0);
+    for (int i = 0; i < lines; ++i)
+        send("\x1B"
+             "D");
+}
+
+// The user's screen goes up into the scrollback, whole; the terminal is blank after it, also where
+// it is larger than the model.
+void scroll_away_user_screen()
+{
+    scroll_terminal(terminal.rows);
+    const host::ShownScreen screen = host::shown_screen();
+    drawn.columns = screen.columns;
+    drawn.rows = screen.rows;
+    for (size_t i = 0; i < most_cells; ++i)
+        drawn.cells[i] = blank_cell;
+}
+
+// A cursor row of the terminal below the model's last row is brought up to it by scrolling the
+// terminal, so that what is written at the cursor lands beside what the terminal showed there.
+int row_in_model(int terminal_row, const host::ShownScreen& screen)
+{
+    const int beyond = terminal_row - (screen.rows - 1);
+    if (beyond <= 0)
+        return terminal_row;
+    scroll_terminal(beyond);
+    return screen.rows - 1;
+}
+
+void taken()
+{
+    drawn.cursor_row = unknown;
+    drawn.cursor_column = unknown;
+    drawn.attribute = unknown;
+    send("\x1B[?7l");
+    if (fresh_line_needed) {
+        row_in_model(terminal.rows, host::shown_screen());
+        fresh_line_needed = false;
+    }
+    if (redraw_whole) {
+        scroll_away_user_screen();
+        redraw_whole = false;
+    }
+}
+
+bool hold(TerminalTake take)
+{
+    if (host::terminal_is_held())
+        return true;
+    if (!host::take_terminal(take))
+        return false;
+    taken();
+    return true;
+}
+
+void draw_held()
 {
     const host::ShownScreen screen = host::shown_screen();
     if (screen.columns != drawn.columns || screen.rows != drawn.rows) {
@@ -136,20 +213,46 @@ void draw_changes()
     flush_output();
 }
 
-// The terminal scrolls by itself when the whole of it moves up one row; any other change of a
-// window is drawn cell by cell. The row that comes in is drawn with its colours stated, whatever
-// the terminal fills a new row with.
+// Draws when the terminal is free: another run's turn is never waited for in the middle of a run.
+void draw_changes()
+{
+    if (hold(TerminalTake::try_once))
+        draw_held();
+}
+
+// The terminal scrolls by itself when the whole model moves up one row (within a scrolling region
+// of the model's rows when the terminal has more); any other change of a window is drawn cell by
+// cell. The row that comes in is drawn with its colours stated, whatever the terminal fills a new
+// row with. A clear of the whole screen scrolls the user's screen away.
 void scrolled_up(uint8_t lines, bios::Window window)
 {
     const host::ShownScreen screen = host::shown_screen();
     const bool whole_screen =
         window.top == 0 && window.left == 0 && window.bottom + 1 == screen.rows && window.right + 1 == screen.columns;
-    if (lines == 1 && whole_screen && screen.rows == terminal.rows && screen.columns <= terminal.columns &&
+    const bool held = host::terminal_is_held();
+    if (lines == 0 && whole_screen) {
+        model_cleared = true;
+        if (held)
+            scroll_away_user_screen();
+        else
+            redraw_whole = true;
+        return;
+    }
+    if (held && lines == 1 && whole_screen && screen.rows <= terminal.rows && screen.columns <= terminal.columns &&
         screen.columns == drawn.columns && screen.rows == drawn.rows) {
-        use_attribute(terminal_colours);
-        move_to(screen.rows - 1, 0);
-        send("\x1B"
-             "D");
+        if (screen.rows == terminal.rows) {
+            scroll_terminal(1);
+        } else {
+            char region[24];
+            snprintf(region, sizeof region, "\x1B[1;%dr", screen.rows);
+            send(region);
+            drawn.cursor_row = unknown;
+            use_attribute(terminal_colours);
+            move_to(screen.rows - 1, 0);
+            send("\x1B"
+                 "D\x1B[r");
+            drawn.cursor_row = unknown;
+        }
         const size_t kept = static_cast<size_t>(screen.rows - 1) * screen.columns;
         memmove(drawn.cells, drawn.cells + screen.columns, kept * sizeof drawn.cells[0]);
         forget(kept, screen.columns);
@@ -168,18 +271,64 @@ void mode_set()
 
 void bell()
 {
+    if (!host::terminal_is_held())
+        return;
     send("\a");
     flush_output();
 }
 
-void give_terminal_back()
+// Only a message written before any clear needs the real cursor: then the terminal is waited for
+// (never while the folder is locked) and asked. Without an answer the message gets a fresh line.
+void place_cursor(uint8_t& row, uint8_t& column)
 {
-    draw_changes();
-    send("\x1B[0m\x1B[?7h");
+    const host::ShownScreen screen = host::shown_screen();
+    if (!hold(host::folder_is_locked() ? TerminalTake::try_once : TerminalTake::wait)) {
+        fresh_line_needed = true;
+        row = static_cast<uint8_t>(screen.rows - 1);
+        column = 0;
+        return;
+    }
+    uint16_t answered_row = terminal.rows;
+    uint16_t answered_column = 0;
+    if (!host::ask_terminal_cursor(answered_row, answered_column)) {
+        answered_row = terminal.rows;
+        answered_column = 0;
+    }
+    row = static_cast<uint8_t>(row_in_model(answered_row, screen));
+    column = static_cast<uint8_t>(answered_column < screen.columns ? answered_column : screen.columns - 1);
     flush_output();
 }
 
-const host::AdapterWatcher display_watcher = {draw_changes, scrolled_up, mode_set, bell};
+enum class Pending : uint8_t { drawn, dropped };
+
+void give_back(Pending pending)
+{
+    if (!host::terminal_is_held())
+        return;
+    if (pending == Pending::drawn)
+        draw_held();
+    output_length = 0;  // what is left of a drawing cut short
+    static const char terminal_as_usual[] = "\x1B[0m\x1B[?7h";
+    host::write_to_terminal(reinterpret_cast<const uint8_t*>(terminal_as_usual),
+                            sizeof terminal_as_usual - 1,
+                            host::TerminalWrite::giving_back);
+    host::release_terminal();
+    redraw_whole = model_cleared;
+}
+
+// The run's screen is shown before it ends: it waits its turn, in the background too, unless a
+// signal comes meanwhile that ends the wait.
+void finish_screen()
+{
+    while (!hold(TerminalTake::wait_at_end)) {
+        if (!host::job_control_noted())
+            return;
+        host::at_job_control_point();
+    }
+    give_back(Pending::drawn);
+}
+
+const host::AdapterWatcher display_watcher = {draw_changes, scrolled_up, mode_set, bell, place_cursor};
 
 }
 
@@ -194,19 +343,32 @@ void show_adapter_on_terminal()
         drawn.cells[i] = static_cast<uint32_t>(screen.cells[2 * i] | screen.cells[2 * i + 1] << 8);
     drawn.columns = screen.columns;
     drawn.rows = screen.rows;
-    drawn.cursor_row = unknown;
-    drawn.cursor_column = unknown;
-    drawn.attribute = unknown;
-    send("\x1B[?7l");
-    flush_output();
     shown = true;
     watch_adapter(&display_watcher);
-    at_terminate(give_terminal_back);
+    at_terminate(finish_screen);
+    if (hold(TerminalTake::try_once))
+        flush_output();
 }
 
 bool adapter_is_shown()
 {
     return shown;
+}
+
+void give_screen_back(ScreenPause pause)
+{
+    if (pause == ScreenPause::wait_for_folder)
+        waited_for_folder = true;
+    give_back(pause == ScreenPause::wait_for_folder ? Pending::drawn : Pending::dropped);
+}
+
+void show_screen_again()
+{
+    if (!shown)
+        return;
+    give_back(Pending::dropped);
+    if (!waited_for_folder || folder_is_locked())
+        draw_changes();
 }
 
 }

@@ -1,5 +1,6 @@
 // The Linux program in a real terminal emulator: what the terminal shows after each run is what a
-// PC screen of that size would show.
+// PC screen of that size would show. Parts: fixtures; a table of sizes and messages; the
+// scrollback; terminals that cannot show a screen; glyphs; redirected output.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,6 +59,14 @@ struct ScreenCase {
     int cursor_row;
     int cursor_column;
 };
+
+std::string repeated(const std::string& text, int count)
+{
+    std::string all;
+    for (int i = 0; i < count; ++i)
+        all += text;
+    return all;
+}
 
 std::vector<ScreenCase> screen_cases()
 {
@@ -146,6 +155,24 @@ std::vector<ScreenCase> screen_cases()
          warnings(4, 27),
          24,
          0},
+        {"a terminal larger than the model is blank after the clear",
+         300,
+         100,
+         repeated("old\\r\\n", 98) + std::string(299, 'o') + "\\r\\n$ ",
+         file_with_long_lines(5, {2, 4}),
+         {"f.txt"},
+         warnings(2, 2) + warnings(4, 4),
+         2,
+         0},
+        {"below the model's last row, could not locate lands beside the cursor",
+         200,
+         90,
+         repeated("old\\r\\n", 89) + "$ ",
+         "",
+         {"nofile"},
+         std::vector<std::string>(79, "old") + std::vector<std::string>{"$ Could not locate nofile"},
+         80,
+         0},
         {"could not locate scrolls from the bottom row",
          40,
          25,
@@ -180,23 +207,84 @@ TEST(TerminalScreen, ShowsWhatAPcScreenOfThatSizeShows)
     }
 }
 
-// No byte of a name reaches the terminal raw: each shows as the PC font's glyph for its code, but
-// for the bell, the backspace, CR and LF, which act as on the PC.
-TEST(TerminalScreen, ShowsEveryCodeAsItsGlyph)
+// The clear scrolls what the terminal showed, the command just typed too, up into its scrollback.
+TEST(TerminalScreen, ClearKeepsTheOldScreenInTheScrollback)
 {
     if (!TmuxTerminal::available())
         GTEST_SKIP() << "tmux is not installed: the terminal tests need it (scripts/packages)";
     ScratchFolder folder;
-    TmuxTerminal terminal(80, 25);
-    terminal.start_zelmor({"a\tb\xE9\x01\x7F\xFF\x1B[31mred\x1B]0;title\x07\x08"
-                           "E\x0B\x0C"},
-                          folder.path());
+    write_file(folder / "f.txt", file_with_long_lines(5, {2, 4}));
+    std::string prelude;
+    std::vector<std::string> expected_history;
+    for (int number = 1; number <= 40; ++number) {
+        prelude += "line " + std::to_string(number) + "\\r\\n";
+        expected_history.push_back("line " + std::to_string(number));
+    }
+    expected_history.push_back("$ zelmor f.txt");
+    TmuxTerminal terminal(80, 24);
+    terminal.start_zelmor({"f.txt"}, folder.path(), prelude + "$ zelmor f.txt");
     TerminalRun run = terminal.finish();
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.rows[0], "Could not locate a\u25CBb\u0398\u263A\u2302\u00A0\u2190[31mred\u2190]0;titlE\u2642\u2640");
-    EXPECT_EQ(run.styled.find("\x1B[3"), std::string::npos) << "a colour reached the terminal";
-    EXPECT_EQ(run.cursor_row, 1);
-    EXPECT_EQ(run.cursor_column, 0);
+    EXPECT_EQ(run.history, expected_history);
+    std::vector<std::string> expected_rows = warnings(2, 2) + warnings(4, 4);
+    expected_rows.resize(24);
+    EXPECT_EQ(run.rows, expected_rows);
+}
+
+// A terminal that cannot move its cursor (TERM dumb or unset) gets the message lines of a log at
+// its cursor: nothing is cleared, asked or drawn.
+TEST(TerminalScreen, DumbTerminalGetsPlainLines)
+{
+    if (!TmuxTerminal::available())
+        GTEST_SKIP() << "tmux is not installed: the terminal tests need it (scripts/packages)";
+    const std::vector<std::vector<std::string>> environments = {{"TERM=dumb"}, {"-u", "TERM"}};
+    for (const std::vector<std::string>& environment : environments) {
+        SCOPED_TRACE(environment.back());
+        ScratchFolder folder;
+        write_file(folder / "f.txt", file_with_long_lines(5, {2, 4}));
+        std::vector<std::string> arguments = environment;
+        arguments.push_back(ZELMOR_BINARY);
+        arguments.push_back("f.txt");
+        TmuxTerminal terminal(80, 24);
+        terminal.start("/usr/bin/env", arguments, folder.path(), "old text\\r\\n$ ");
+        TerminalRun run = terminal.finish();
+        EXPECT_EQ(run.exit_status, 0);
+        std::vector<std::string> expected = {"old text", "$ Line 2 too long", "Line 4 too long"};
+        expected.resize(24);
+        EXPECT_EQ(run.rows, expected);
+        EXPECT_EQ(run.cursor_row, 3);
+        EXPECT_EQ(run.keys_left, "");
+    }
+}
+
+// No byte of a name reaches the terminal raw: each shows as the PC font's glyph for its code, but
+// for the bell, the backspace, CR and LF, which act as on the PC.
+// In a locale whose character set is not UTF-8, a glyph it lacks shows as an ASCII stand-in.
+TEST(TerminalScreen, ShowsEveryCodeAsItsGlyph)
+{
+    if (!TmuxTerminal::available())
+        GTEST_SKIP() << "tmux is not installed: the terminal tests need it (scripts/packages)";
+    const std::vector<std::pair<std::string, std::string>> locales = {
+        {"LC_ALL=C.UTF-8", "Could not locate a\u25CBb\u0398\u263A\u2302\u00A0\u2190[31mred\u2190]0;titlE\u2642\u2640"},
+        {"LC_ALL=C", "Could not locate aobOo^ <[31mred<]0;titlEmf"},
+    };
+    for (const auto& [locale, shown] : locales) {
+        SCOPED_TRACE(locale);
+        ScratchFolder folder;
+        TmuxTerminal terminal(80, 25);
+        terminal.start("/usr/bin/env",
+                       {locale,
+                        ZELMOR_BINARY,
+                        "a\tb\xE9\x01\x7F\xFF\x1B[31mred\x1B]0;title\x07\x08"
+                        "E\x0B\x0C"},
+                       folder.path());
+        TerminalRun run = terminal.finish();
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.rows[0], shown);
+        EXPECT_EQ(run.styled.find("\x1B[3"), std::string::npos) << "a colour reached the terminal";
+        EXPECT_EQ(run.cursor_row, 1);
+        EXPECT_EQ(run.cursor_column, 0);
+    }
 }
 
 // Standard output redirected to a file takes none of the messages; the terminal shows them.

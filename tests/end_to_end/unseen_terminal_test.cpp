@@ -27,6 +27,7 @@ TEST(UnseenTerminal, MessageLinesShowEveryByteAsItsGlyph)
         dup2(nothing, 1);
         dup2(terminal, 2);
         close(master);
+        setenv("LC_ALL", "C.UTF-8", 1);
         if (chdir(folder.path().c_str()) != 0)
             _exit(126);
         execl(ZELMOR_BINARY, ZELMOR_BINARY, name.c_str(), static_cast<char*>(nullptr));

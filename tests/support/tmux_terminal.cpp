@@ -1,3 +1,5 @@
+// A tmux server of the test's own. Parts: helpers (lines, waiting, process states); starting a
+// pane with one program or an interactive shell; typing into it; reading what it shows; signals.
 #include "support/tmux_terminal.h"
 
 #include <fcntl.h>
@@ -18,6 +20,7 @@ namespace {
 
 constexpr const char* session = "zelmor";
 constexpr const char* done_channel = "zelmor-run-done";
+constexpr const char* prompt_channel = "zelmor-prompt";
 constexpr auto poll_interval = std::chrono::milliseconds(1);
 constexpr auto longest_wait = std::chrono::seconds(30);
 
@@ -96,26 +99,13 @@ std::string TmuxTerminal::tmux(const std::vector<std::string>& words) const
     return run_program("/usr/bin/env", tmux_command(words), "/").standard_output;
 }
 
-void TmuxTerminal::start(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& folder, const std::string& prelude)
+void TmuxTerminal::launch(const std::string& folder, const std::vector<std::string>& pane_command)
 {
-    std::vector<std::string> words = {"new-session",
-                                      "-d",
-                                      "-s",
-                                      session,
-                                      "-x",
-                                      std::to_string(columns_),
-                                      "-y",
-                                      std::to_string(rows_),
-                                      "-c",
-                                      folder,
-                                      "bash",
-                                      pane_script(),
-                                      work_.path(),
-                                      done_channel,
-                                      prelude,
-                                      program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> words = {
+        "new-session", "-d", "-s", session, "-x", std::to_string(columns_), "-y", std::to_string(rows_), "-c", folder};
+    // Glyphs are written in the locale's character set: UTF-8 unless a test says otherwise.
+    words.insert(words.end(), {"env", "LC_ALL=C.UTF-8"});
+    words.insert(words.end(), pane_command.begin(), pane_command.end());
     // The server this starts lives on: it must not hold the pipes that run_program reads to their end.
     std::vector<std::string> detached = {"-c", "exec \"$@\" </dev/null >/dev/null 2>&1", "sh"};
     std::vector<std::string> command = tmux_command(words);
@@ -123,6 +113,14 @@ void TmuxTerminal::start(const std::string& program, const std::vector<std::stri
     RunResult run = run_program("/bin/sh", detached, "/");
     ASSERT_EQ(run.exit_status, 0) << "tmux did not start";
     started_ = true;
+}
+
+void TmuxTerminal::start(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& folder, const std::string& prelude)
+{
+    std::vector<std::string> words = {"bash", pane_script(), work_.path(), done_channel, prelude, program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    launch(folder, words);
 }
 
 void TmuxTerminal::start_zelmor(const std::vector<std::string>& arguments, const std::string& folder,
@@ -138,10 +136,26 @@ pid_t TmuxTerminal::program_pid()
     return pid_;
 }
 
+std::string TmuxTerminal::pane_terminal() const
+{
+    return trim_right(tmux({"display-message", "-p", "-t", session, "#{pane_tty}"}));
+}
+
+struct termios TmuxTerminal::settings() const
+{
+    struct termios settings {};
+    const int fd = open(pane_terminal().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    EXPECT_GE(fd, 0) << "the pane's terminal did not open";
+    if (fd >= 0) {
+        tcgetattr(fd, &settings);
+        close(fd);
+    }
+    return settings;
+}
+
 size_t TmuxTerminal::input_waiting() const
 {
-    const std::string pane_tty = trim_right(tmux({"display-message", "-p", "-t", session, "#{pane_tty}"}));
-    const int fd = open(pane_tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    const int fd = open(pane_terminal().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
     int count = 0;
     if (fd >= 0) {
         ioctl(fd, FIONREAD, &count);
@@ -177,8 +191,8 @@ TerminalRun TmuxTerminal::finish()
         "/");
     EXPECT_EQ(waited.exit_status, 0) << "the run did not end in time";
     run.styled = tmux({"capture-pane", "-p", "-e", "-t", session});
-    run.rows = lines_of(tmux({"capture-pane", "-p", "-t", session}));
-    run.rows.resize(static_cast<size_t>(rows_));
+    run.rows = screen();
+    run.history = history();
     std::istringstream cursor(tmux({"display-message", "-p", "-t", session, "#{cursor_x} #{cursor_y}"}));
     cursor >> run.cursor_column >> run.cursor_row;
     if (file_exists_at(work_ / "status"))
@@ -186,6 +200,79 @@ TerminalRun TmuxTerminal::finish()
     if (file_exists_at(work_ / "left"))
         run.keys_left = read_file(work_ / "left");
     return run;
+}
+
+std::vector<std::string> TmuxTerminal::screen() const
+{
+    std::vector<std::string> rows = lines_of(tmux({"capture-pane", "-p", "-t", session}));
+    rows.resize(static_cast<size_t>(rows_));
+    return rows;
+}
+
+std::vector<std::string> TmuxTerminal::history() const
+{
+    if (trim_right(tmux({"display-message", "-p", "-t", session, "#{history_size}"})) == "0")
+        return {};
+    return lines_of(tmux({"capture-pane", "-p", "-t", session, "-S", "-", "-E", "-1"}));
+}
+
+void TmuxTerminal::start_shell(const std::string& folder)
+{
+    const std::string results = work_.path();
+    // The cursor question is answered once the terminal has drawn all that came before it; echo is
+    // off before it is asked, so that the answer never shows.
+    const std::string before_prompt = "echo $? > '" + results + "/status.part'; mv '" + results + "/status.part' '" +
+                                      results + "/status'; stty -echo; printf '\033[6n'; IFS= read -r -d R -t 10 _; " +
+                                      "stty echo; tmux wait-for -S " + prompt_channel;
+    launch(folder,
+           {"env",
+            "PS1=$ ",
+            "PROMPT_COMMAND=" + before_prompt,
+            "HISTFILE=/dev/null",
+            "bash",
+            "--norc",
+            "--noprofile",
+            "-i"});
+}
+
+int TmuxTerminal::wait_for_prompt()
+{
+    std::vector<std::string> command = {"timeout", std::to_string(longest_wait.count())};
+    std::vector<std::string> wait = tmux_command({"wait-for", prompt_channel});
+    command.insert(command.end(), wait.begin(), wait.end());
+    EXPECT_EQ(run_program("/usr/bin/env", command, "/").exit_status, 0) << "no prompt came in time";
+    return file_exists_at(work_ / "status") ? std::stoi(read_file(work_ / "status")) : -1;
+}
+
+int TmuxTerminal::run_line(const std::string& line)
+{
+    type(line);
+    press("Enter");
+    return wait_for_prompt();
+}
+
+void TmuxTerminal::type(const std::string& text)
+{
+    tmux({"send-keys", "-t", session, "-l", text});
+}
+
+void TmuxTerminal::press(const std::string& key)
+{
+    tmux({"send-keys", "-t", session, key});
+}
+
+bool TmuxTerminal::wait_for_text(const std::string& text)
+{
+    return wait_until([&] {
+        std::vector<std::string> rows = history();
+        const std::vector<std::string> shown = screen();
+        rows.insert(rows.end(), shown.begin(), shown.end());
+        for (const std::string& row : rows) {
+            if (row.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    });
 }
 
 void stop_process(pid_t pid)

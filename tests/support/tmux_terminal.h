@@ -1,5 +1,6 @@
 #pragma once
 #include <sys/types.h>
+#include <termios.h>
 
 #include <string>
 #include <vector>
@@ -8,9 +9,10 @@
 
 // What a terminal showed once a program run in it had ended.
 struct TerminalRun {
-    int exit_status = -1;           // -1 when the run did not get that far
-    std::vector<std::string> rows;  // every row's text, trailing blanks dropped
-    std::string styled;             // the same with the colours (SGR) tmux holds for the cells
+    int exit_status = -1;              // -1 when the run did not get that far
+    std::vector<std::string> rows;     // every row's text, trailing blanks dropped
+    std::vector<std::string> history;  // the rows scrolled off its top, oldest first
+    std::string styled;                // the same with the colours (SGR) tmux holds for the cells
     int cursor_row = -1;
     int cursor_column = -1;
     std::string keys_left;  // typed ahead and not taken by the program
@@ -45,10 +47,29 @@ public:
     // Waits for the run's end and reads the terminal.
     TerminalRun finish();
 
+    // An interactive shell with job control in the pane instead of one program. Its prompt is
+    // "$ "; before each prompt it notes the last command's status, and the terminal has drawn
+    // everything before it by the time wait_for_prompt returns that status.
+    void start_shell(const std::string& folder);
+    int wait_for_prompt();
+    // Types a command line and waits for the prompt after it; returns its status.
+    int run_line(const std::string& line);
+    // Types text as keys; presses one key, as tmux names it (C-z, Enter).
+    void type(const std::string& text);
+    void press(const std::string& key);
+    // Waits until some row shows text, or has been scrolled into the scrollback.
+    bool wait_for_text(const std::string& text);
+    std::vector<std::string> screen() const;
+    std::vector<std::string> history() const;
+    // The settings of the pane's terminal now.
+    struct termios settings() const;
+
 private:
+    void launch(const std::string& folder, const std::vector<std::string>& pane_command);
     std::vector<std::string> tmux_command(const std::vector<std::string>& words) const;
     std::string tmux(const std::vector<std::string>& words) const;
     size_t input_waiting() const;
+    std::string pane_terminal() const;
 
     int columns_;
     int rows_;

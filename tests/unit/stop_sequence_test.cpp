@@ -48,7 +48,7 @@ void note_handlers_while_shown()
             own_handlers_while_shown && interrupts::get_vector(vector) == interrupts::own_handler(vector);
 }
 
-const host::AdapterWatcher handler_watch = {note_handlers_while_shown, nullptr, nullptr, nullptr};
+const host::AdapterWatcher handler_watch = {note_handlers_while_shown, nullptr, nullptr, nullptr, nullptr};
 
 // Told at the process's end: whether every vector is back, and what the first row shows.
 void tell_ending()

@@ -1,0 +1,171 @@
+// The shell's job control over a run that shows its screen: stopped, continued in the foreground
+// or the background, or quit, the run leaves the terminal as the shell had it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/syscall.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/scratch_folder.h"
+#include "support/tmux_terminal.h"
+
+namespace {
+
+// Long enough, with a warning for every other line, that the run is still drawing warnings long
+// after its first one has been seen.
+constexpr int line_pairs = 100000;
+constexpr int stopped_status = 128 + 20;  // SIGTSTP
+constexpr int quit_status = 128 + 3;      // SIGQUIT
+const std::string long_line(70, 'x');
+
+std::string job_input()
+{
+    std::string text;
+    for (int i = 0; i < line_pairs; ++i)
+        text += long_line + "\r\nkeep  \r\n";
+    return text;
+}
+
+std::string job_result()
+{
+    std::string text;
+    for (int i = 0; i < line_pairs; ++i)
+        text += "keep\r\n";
+    return text;
+}
+
+std::string warning(int number)
+{
+    return "Line " + std::to_string(number) + " too long";
+}
+
+// A line of 100 characters, written with the terminal's own wrap: cut at column 80 if autowrap
+// was left off.
+void expect_long_line_wraps(TmuxTerminal& terminal)
+{
+    EXPECT_EQ(terminal.run_line("printf '%0100d\\n' 0"), 0);
+    const std::vector<std::string> rows = terminal.screen();
+    bool wrapped = false;
+    for (size_t i = 0; i + 1 < rows.size(); ++i)
+        wrapped = wrapped || (rows[i] == std::string(80, '0') && rows[i + 1] == std::string(20, '0'));
+    EXPECT_TRUE(wrapped) << "the long line did not wrap";
+}
+
+class JobControl : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!TmuxTerminal::available())
+            GTEST_SKIP() << "tmux is not installed: the terminal tests need it (scripts/packages)";
+        write_file(folder_ / "jobs.txt", job_input());
+        terminal_.start_shell(folder_.path());
+        terminal_.wait_for_prompt();
+        terminal_.run_line("ulimit -c 0; stty tostop; stty -a > before.txt");
+    }
+
+    // Starts the run and waits until it is drawing its warnings.
+    void start_run()
+    {
+        terminal_.type(std::string(ZELMOR_BINARY) + " jobs.txt");
+        terminal_.press("Enter");
+        ASSERT_TRUE(terminal_.wait_for_text("too long")) << "the run showed no warning";
+    }
+
+    // The last warnings, one a row, with the cursor's row under them.
+    void expect_last_warnings_shown()
+    {
+        const std::vector<std::string> rows = terminal_.screen();
+        for (int row = 0; row < 23; ++row)
+            EXPECT_EQ(rows[static_cast<size_t>(row)], warning(2 * line_pairs - 1 - 2 * (22 - row)));
+    }
+
+    void expect_settings_as_before(const std::string& name)
+    {
+        EXPECT_EQ(terminal_.run_line("stty -a > " + name), 0);
+        EXPECT_EQ(read_file(folder_ / name), read_file(folder_ / "before.txt")) << name;
+    }
+
+    ScratchFolder folder_;
+    TmuxTerminal terminal_{80, 24};
+};
+
+// Stopped, the terminal is the shell's as before; continued, the run draws its whole screen again
+// and ends as it would have.
+TEST_F(JobControl, StopThenForegroundGivesTheTerminalBackAndRedraws)
+{
+    start_run();
+    terminal_.press("C-z");
+    EXPECT_EQ(terminal_.wait_for_prompt(), stopped_status);
+    expect_settings_as_before("stopped.txt");
+    expect_long_line_wraps(terminal_);
+    EXPECT_EQ(terminal_.run_line("fg"), 0);
+    expect_last_warnings_shown();
+    EXPECT_EQ(read_file(folder_ / "jobs.txt"), job_result());
+    expect_settings_as_before("after.txt");
+}
+
+// Continued in the background (where touching the terminal would stop it again, with tostop
+// set), the run goes on to its end.
+TEST_F(JobControl, StopThenBackgroundRunsToTheEnd)
+{
+    start_run();
+    terminal_.press("C-z");
+    EXPECT_EQ(terminal_.wait_for_prompt(), stopped_status);
+    EXPECT_EQ(terminal_.run_line("bg"), 0);
+    EXPECT_EQ(terminal_.run_line("wait %1"), 0);
+    EXPECT_EQ(read_file(folder_ / "jobs.txt"), job_result());
+    for (const std::string& row : terminal_.history())
+        EXPECT_EQ(row.find("tty output"), std::string::npos) << row;
+    for (const std::string& row : terminal_.screen())
+        EXPECT_EQ(row.find("tty output"), std::string::npos) << row;
+    expect_settings_as_before("after.txt");
+    expect_long_line_wraps(terminal_);
+}
+
+// The quit key ends the run as the quit signal does, with the terminal given back first.
+TEST_F(JobControl, QuitGivesTheTerminalBack)
+{
+    start_run();
+    terminal_.press("C-\\");
+    EXPECT_EQ(terminal_.wait_for_prompt(), quit_status);
+    expect_settings_as_before("after.txt");
+    expect_long_line_wraps(terminal_);
+}
+
+// With the terminal's output stopped (Ctrl-S) while the run draws, a termination request still
+// ends it in its orderly way: the screen output that cannot be written is dropped.
+TEST(StoppedOutput, TerminationRequestEndsTheRun)
+{
+    if (!TmuxTerminal::available())
+        GTEST_SKIP() << "tmux is not installed: the terminal tests need it (scripts/packages)";
+    ScratchFolder folder;
+    write_file(folder / "jobs.txt", job_input());
+    TmuxTerminal terminal(80, 24);
+    terminal.start_zelmor({"jobs.txt"}, folder.path());
+    const pid_t pid = terminal.program_pid();
+    ASSERT_TRUE(terminal.wait_for_text("too long")) << "the run showed no warning";
+    terminal.press("C-s");
+    // Waits (a while at most) until the run waits for the terminal to take its output, in poll.
+    const auto waits_in_poll = [&] {
+        const std::string call = read_file("/proc/" + std::to_string(pid) + "/syscall");
+        return call.rfind(std::to_string(SYS_poll) + " ", 0) == 0 ||
+               call.rfind(std::to_string(SYS_ppoll) + " ", 0) == 0;
+    };
+    for (int i = 0; i < 1000 && !waits_in_poll(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(waits_in_poll()) << "the run never waited for the terminal";
+    kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    terminal.press("C-q");
+    TerminalRun run = terminal.finish();
+    EXPECT_EQ(run.exit_status, 255);
+    EXPECT_EQ(read_file(folder / "jobs.txt"), job_input());
+}
+
+}
