@@ -33,8 +33,6 @@ struct Cursor {
     uint8_t row;
 };
 
-using StoreCell = void (*)(Cursor cursor, uint8_t character);
-
 bios::Window whole_screen()
 {
     return bios::Window{0, 0, static_cast<uint8_t>(screen.rows - 1), static_cast<uint8_t>(screen.columns - 1)};
@@ -48,7 +46,8 @@ void feed_line(Cursor& cursor)
         bios::scroll_up(1, text_attribute, whole_screen());
 }
 
-// The one set of cursor rules, whichever way the cell itself is written.
+// The one set of cursor rules, whichever way the cell itself is written (store(cursor, character)).
+template<typename StoreCell>
 void advance(Cursor& cursor, uint8_t character, StoreCell store)
 {
     switch (character) {
@@ -85,17 +84,28 @@ void wait_for_horizontal_retrace()
     }
 }
 
-void store_in_video_memory(Cursor cursor, uint8_t character)
-{
-    const bool monochrome =
-        machine::read_byte(pc::bios_data_segment, pc::video_mode_offset) == pc::monochrome_text_mode;
-    const uint16_t segment = monochrome ? pc::monochrome_video_segment : pc::colour_video_segment;
-    const uint16_t width = machine::read_word(pc::bios_data_segment, pc::column_count_offset);
-    const uint16_t offset = static_cast<uint16_t>(2 * (cursor.row * width + cursor.column));
-    if (screen.wait_for_retrace)
-        wait_for_horizontal_retrace();
-    machine::write_word(segment, offset, static_cast<uint16_t>(character | text_attribute << 8));
-}
+// Where the cells of one console write go: the mode and the width cannot change during it, so
+// they are read once.
+struct VideoMemory {
+    uint16_t segment;
+    uint16_t width;
+
+    static VideoMemory now()
+    {
+        const bool monochrome =
+            machine::read_byte(pc::bios_data_segment, pc::video_mode_offset) == pc::monochrome_text_mode;
+        return VideoMemory{monochrome ? pc::monochrome_video_segment : pc::colour_video_segment,
+                           machine::read_word(pc::bios_data_segment, pc::column_count_offset)};
+    }
+
+    void operator()(Cursor cursor, uint8_t character) const
+    {
+        const uint16_t offset = static_cast<uint16_t>(2 * (cursor.row * width + cursor.column));
+        if (screen.wait_for_retrace)
+            wait_for_horizontal_retrace();
+        machine::write_word(segment, offset, static_cast<uint16_t>(character | text_attribute << 8));
+    }
+};
 
 void store_through_bios(Cursor, uint8_t character)
 {
@@ -143,8 +153,9 @@ void put_on_screen(const uint8_t* characters, uint16_t count)
         return;
     const uint16_t word = machine::read_word(pc::bios_data_segment, pc::cursor_offset);
     Cursor cursor{static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)};
+    const VideoMemory video_memory = VideoMemory::now();
     for (uint16_t i = 0; i < count; ++i)
-        advance(cursor, characters[i], store_in_video_memory);
+        advance(cursor, characters[i], video_memory);
     move_hardware_cursor(cursor);
 }
 

@@ -64,6 +64,12 @@ bool ends_line(uint8_t byte)
 // Drops the rest of the line and its line end; a Ctrl-Z stays in front of the reader.
 void skip_line_end(TextFile& file)
 {
+    // The common case first: a CR LF that lies whole in the buffer.
+    const uint8_t* next = file.buffer_in_use + file.buffer_pos;
+    if (file.buffer_end - file.buffer_pos >= 2 && next[0] == carriage_return && next[1] == line_feed) {
+        file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + 2);
+        return;
+    }
     while (byte_available(file)) {
         uint8_t byte = file.buffer_in_use[file.buffer_pos];
         if (byte == end_of_text)
@@ -81,13 +87,20 @@ void skip_line_end(TextFile& file)
 
 void put_bytes(TextFile& file, const uint8_t* bytes, uint16_t count)
 {
+    // Most texts fit in the room left: one copy, and the buffer cannot be full after it.
+    uint16_t room = static_cast<uint16_t>(file.buffer_size - file.buffer_pos);
+    if (count < room) {
+        byte_runs::copy(file.buffer_in_use + file.buffer_pos, bytes, count);
+        file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + count);
+        return;
+    }
     while (count > 0) {
-        uint16_t room = file.buffer_size - file.buffer_pos;
+        room = static_cast<uint16_t>(file.buffer_size - file.buffer_pos);
         uint16_t chunk = count < room ? count : room;
         byte_runs::copy(file.buffer_in_use + file.buffer_pos, bytes, chunk);
-        file.buffer_pos += chunk;
+        file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + chunk);
         bytes += chunk;
-        count -= chunk;
+        count = static_cast<uint16_t>(count - chunk);
         if (file.buffer_pos >= file.buffer_size)
             set_io_error(file.transfer_fn(file));
     }
@@ -134,17 +147,17 @@ void TextFile::read_line(ShortString& line, uint8_t max)
         return;
     }
     uint16_t stored = 0;
-    bool line_ended = false;
-    while (!line_ended && stored < max && byte_available(*this)) {
+    while (stored < max && byte_available(*this)) {
         // One run of the buffer, no longer than the room left in the line.
-        uint16_t run = buffer_end - buffer_pos;
+        uint16_t run = static_cast<uint16_t>(buffer_end - buffer_pos);
         if (run > max - stored)
             run = static_cast<uint16_t>(max - stored);
         uint16_t taken =
             byte_runs::copy_until(line.text + stored, buffer_in_use + buffer_pos, run, end_of_text, ends_line);
-        line_ended = taken < run;
-        stored += taken;
-        buffer_pos += taken;
+        stored = static_cast<uint16_t>(stored + taken);
+        buffer_pos = static_cast<uint16_t>(buffer_pos + taken);
+        if (taken < run)
+            break;
     }
     line.length = static_cast<uint8_t>(stored);
 
@@ -203,7 +216,12 @@ void TextFile::end_line()
     if (!ready_for(*this, TextFileState::output, file_not_open_for_output))
         return;
     static const uint8_t line_end[2] = {carriage_return, line_feed};
-    put_bytes(*this, line_end, 2);
+    if (buffer_size - buffer_pos > 2) {
+        buffer_in_use[buffer_pos] = carriage_return;
+        buffer_in_use[buffer_pos + 1] = line_feed;
+        buffer_pos = static_cast<uint16_t>(buffer_pos + 2);
+    } else
+        put_bytes(*this, line_end, 2);
     if (flush_fn != nullptr)
         set_io_error(flush_fn(*this));
 }

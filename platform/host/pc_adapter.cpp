@@ -150,12 +150,20 @@ void scroll_up(uint8_t lines, uint8_t attribute, Window window)
     const int height = window.bottom - window.top + 1;
     if (lines == 0 || lines >= height)
         lines = static_cast<uint8_t>(height);
-    // Row by row: a screen full of warnings scrolls once per line.
+    // A screen full of warnings scrolls once per line: a window as wide as the screen is one block
+    // of memory, moved at once; a narrower one goes row by row.
     const size_t row_bytes = 2 * static_cast<size_t>(window.right - window.left + 1);
+    const bool whole_rows = window.left == 0 && row_bytes == 2 * static_cast<size_t>(host::columns());
+    const int kept_rows = height - lines;
+    if (whole_rows && kept_rows > 0)
+        memmove(host::cell(window.top, 0),
+                host::cell(static_cast<uint8_t>(window.top + lines), 0),
+                static_cast<size_t>(kept_rows) * row_bytes);
     for (int row = window.top; row <= window.bottom; ++row) {
         uint8_t* target = host::cell(static_cast<uint8_t>(row), window.left);
         if (row + lines <= window.bottom) {
-            memcpy(target, host::cell(static_cast<uint8_t>(row + lines), window.left), row_bytes);
+            if (!whole_rows)
+                memcpy(target, host::cell(static_cast<uint8_t>(row + lines), window.left), row_bytes);
             continue;
         }
         for (size_t i = 0; i < row_bytes; i += 2) {
@@ -226,8 +234,17 @@ void write_byte(uint16_t segment, uint16_t offset, uint8_t value)
         memory[offset] = value;
 }
 
+// One cell of video memory per call while the console writes: both bytes in one step.
 void write_word(uint16_t segment, uint16_t offset, uint16_t value)
 {
+    host::at_platform_call();
+    uint16_t next = static_cast<uint16_t>(offset + 1);
+    uint8_t* memory = host::memory_of(segment, offset);
+    if (memory != nullptr && memory == host::memory_of(segment, next)) {
+        memory[offset] = static_cast<uint8_t>(value);
+        memory[offset + 1] = static_cast<uint8_t>(value >> 8);
+        return;
+    }
     write_byte(segment, offset, static_cast<uint8_t>(value));
     write_byte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
 }
