@@ -1,47 +1,66 @@
-// Each console message line goes to standard error as its text and an LF, for logs and pipes;
-// when standard error is the terminal that shows the screen, the screen alone shows it.
+// Each console message line goes to standard error in one write, for logs and pipes; when standard
+// error is the terminal that shows the screen, the screen alone shows it. Several whole lines may
+// share a write, held back only until the program next touches a file or ends, so a log shared by
+// several runs never gets a line torn apart and still sees the messages in their order.
 #include "platform/console_transcript.h"
 
-#include <errno.h>
 #include <string.h>
 #include <unistd.h>
 
+#include "platform/host/console_log.h"
 #include "platform/host/cp437_glyphs.h"
 #include "platform/host/terminal_display.h"
 #include "platform/host/write_all.h"
 
 namespace {
 
-uint8_t pending_line[1024];
+// A pipe takes a write of this size whole, never mixed with another writer's.
+constexpr uint16_t batch_size = 4096;
+constexpr uint16_t line_limit = 1024;
+constexpr uint16_t longest_glyph = 3;  // bytes of UTF-8
+static_assert(line_limit * longest_glyph + 1 <= batch_size, "a whole line fits one write");
+
+uint8_t batch[batch_size];
+uint16_t batch_length;
+
+uint8_t pending_line[line_limit];
 uint16_t pending_length;
 
-void write_out(const uint8_t* bytes, uint16_t count)
+bool to_terminal()
 {
-    host::write_all(STDERR_FILENO, bytes, count);  // a log that cannot take it loses the line
+    static const bool is_terminal = isatty(STDERR_FILENO) == 1;
+    return is_terminal;
+}
+
+void put_in_batch(const uint8_t* bytes, uint16_t count)
+{
+    if (batch_length + count > batch_size)
+        host::flush_console_log();
+    memcpy(batch + batch_length, bytes, count);
+    batch_length = static_cast<uint16_t>(batch_length + count);
 }
 
 // A terminal that does not show the screen (the program runs in the background, say) still never
 // gets a byte of a name raw: each character goes out as its glyph, as the screen would show it.
-void write_text(const uint8_t* text, uint16_t length)
+void put_line(const uint8_t* text, uint16_t length, bool line_end)
 {
-    static const bool to_terminal = isatty(STDERR_FILENO) == 1;
-    if (!to_terminal) {
-        write_out(text, length);
-        return;
-    }
-    uint8_t glyphs[256];
+    uint8_t shown[line_limit * longest_glyph + 1];
     uint16_t used = 0;
     for (uint16_t i = 0; i < length; ++i) {
+        if (!to_terminal()) {
+            shown[used++] = text[i];
+            continue;
+        }
         const char* glyph = host::glyph_of(text[i]);
         const size_t size = strlen(glyph);
-        if (used + size > sizeof glyphs) {
-            write_out(glyphs, used);
-            used = 0;
-        }
         for (size_t byte = 0; byte < size; ++byte)
-            glyphs[used++] = static_cast<uint8_t>(glyph[byte]);
+            shown[used++] = static_cast<uint8_t>(glyph[byte]);
     }
-    write_out(glyphs, used);
+    if (line_end)
+        shown[used++] = '\n';
+    put_in_batch(shown, used);
+    if (to_terminal())
+        host::flush_console_log();
 }
 
 }
@@ -57,19 +76,29 @@ void console_transcript(const uint8_t* characters, uint16_t count)
         if (character == '\n') {
             if (pending_length > 0 && pending_line[pending_length - 1] == '\r')
                 --pending_length;
-            write_text(pending_line, pending_length);
-            static const uint8_t line_end = '\n';
-            write_out(&line_end, 1);
+            put_line(pending_line, pending_length, true);
             pending_length = 0;
             continue;
         }
         // A message longer than the line buffer goes out in parts, still unbroken on the log.
         if (pending_length == sizeof pending_line) {
-            write_text(pending_line, pending_length);
+            put_line(pending_line, pending_length, false);
             pending_length = 0;
         }
         pending_line[pending_length++] = character;
     }
+}
+
+}
+
+namespace host {
+
+void flush_console_log()
+{
+    if (batch_length == 0)
+        return;
+    write_all(STDERR_FILENO, batch, batch_length);  // a log that cannot take them loses the lines
+    batch_length = 0;
 }
 
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/dos.h"
+#include "platform/host/console_log.h"
 #include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/write_all.h"
@@ -180,6 +181,7 @@ dos::ErrorCode flush(OpenFile& file, bool& short_write)
     file.buffer_pos = 0;
     if (count == 0)
         return 0;
+    host::flush_console_log();
     if (host::write_all(file.fd, host_buffers[&file - open_files], count)) {
         start_write_back(file, count);
         return 0;
@@ -255,6 +257,7 @@ ErrorCode close_file(Handle handle)
     if (file == nullptr)
         return invalid_handle;
     file->in_use = false;
+    host::flush_console_log();
     ErrorCode code = 0;
     if (file->writing) {
         bool short_write = false;
@@ -279,6 +282,7 @@ ErrorCode read_file(Handle handle, uint8_t* buffer, uint16_t count, uint16_t& do
         return invalid_handle;
     uint8_t* own = host_buffers[handle];
     if (file->buffer_pos == file->buffer_end) {
+        host::flush_console_log();
         ssize_t got;
         do
             got = read(file->fd, own, host_buffer_size);
@@ -328,6 +332,7 @@ ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint1
 ErrorCode delete_file(const char* name)
 {
     host::at_dos_call();
+    host::flush_console_log();
     struct stat status;
     if (lstat(name, &status) != 0)
         return name_error(errno, name);
@@ -369,6 +374,7 @@ ErrorCode device_information(Handle handle, uint16_t& information)
 ErrorCode rename_file(const char* old_name, const char* new_name)
 {
     host::at_dos_call();
+    host::flush_console_log();
     // A file put in the place of an erased one takes its owner and group where allowed, then its
     // permission bits (which a change of owner may have cleared).
     if (erased_file.known && strcmp(erased_file.name, new_name) == 0) {

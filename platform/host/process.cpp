@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/dos.h"
+#include "platform/host/console_log.h"
 #include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
 
@@ -29,6 +30,7 @@ int terminate_action_count;
 void finish_process()
 {
     host::flush_open_files();
+    host::flush_console_log();
     while (terminate_action_count > 0)
         terminate_actions[--terminate_action_count]();
 }
@@ -92,6 +94,7 @@ ByteView command_word(uint16_t n)
 void direct_console_output(uint8_t character)
 {
     host::at_dos_call();
+    host::flush_console_log();
     while (write(STDOUT_FILENO, &character, 1) < 0 && errno == EINTR) {
     }
 }

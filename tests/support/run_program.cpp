@@ -79,3 +79,8 @@ RunResult run_zelmor(const std::vector<std::string>& arguments, const std::strin
 {
     return run_program(ZELMOR_BINARY, arguments, folder);
 }
+
+RunResult run_script(const std::string& script, const std::string& folder)
+{
+    return run_program("/bin/bash", {"-c", script, "bash", ZELMOR_BINARY}, folder);
+}

@@ -12,5 +12,9 @@ struct RunResult {
 // output streams captured (so neither is a terminal).
 RunResult run_zelmor(const std::vector<std::string>& arguments, const std::string& folder);
 
+// A bash script run in a folder the same way, the Linux program's path given as "$1": for the
+// redirections and pipelines a shell sets up around the program.
+RunResult run_script(const std::string& script, const std::string& folder);
+
 // The same for any program.
 RunResult run_program(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder);
