@@ -60,14 +60,24 @@ uint8_t* cell(uint8_t row, uint8_t column)
     return screen_memory() + 2 * (row * columns() + column);
 }
 
+// Eight cells a step, then one at a time.
+void blank_cells(uint8_t* cells, size_t bytes, uint8_t attribute)
+{
+    uint8_t pattern[16];
+    for (size_t i = 0; i < sizeof pattern; i += 2) {
+        pattern[i] = blank;
+        pattern[i + 1] = attribute;
+    }
+    size_t done = 0;
+    for (; done + sizeof pattern <= bytes; done += sizeof pattern)
+        memcpy(cells + done, pattern, sizeof pattern);
+    for (; done + 1 < bytes; done += 2)
+        memcpy(cells + done, pattern, 2);
+}
+
 void fill(uint8_t attribute)
 {
-    for (uint8_t row = 0; row < adapter.rows; ++row) {
-        for (uint8_t column = 0; column < columns(); ++column) {
-            cell(row, column)[0] = blank;
-            cell(row, column)[1] = attribute;
-        }
-    }
+    blank_cells(screen_memory(), 2 * static_cast<size_t>(adapter.rows) * columns(), attribute);
 }
 
 uint16_t crtc_port()
@@ -151,24 +161,20 @@ void scroll_up(uint8_t lines, uint8_t attribute, Window window)
     if (lines == 0 || lines >= height)
         lines = static_cast<uint8_t>(height);
     // A screen full of warnings scrolls once per line: a window as wide as the screen is one block
-    // of memory, moved at once; a narrower one goes row by row.
+    // of memory, moved at once and blanked at its end at once; a narrower one goes row by row.
     const size_t row_bytes = 2 * static_cast<size_t>(window.right - window.left + 1);
-    const bool whole_rows = window.left == 0 && row_bytes == 2 * static_cast<size_t>(host::columns());
     const int kept_rows = height - lines;
-    if (whole_rows && kept_rows > 0)
-        memmove(host::cell(window.top, 0),
-                host::cell(static_cast<uint8_t>(window.top + lines), 0),
-                static_cast<size_t>(kept_rows) * row_bytes);
-    for (int row = window.top; row <= window.bottom; ++row) {
-        uint8_t* target = host::cell(static_cast<uint8_t>(row), window.left);
-        if (row + lines <= window.bottom) {
-            if (!whole_rows)
+    if (window.left == 0 && row_bytes == 2 * static_cast<size_t>(host::columns())) {
+        uint8_t* top = host::cell(window.top, 0);
+        memmove(top, top + lines * row_bytes, static_cast<size_t>(kept_rows) * row_bytes);
+        host::blank_cells(top + kept_rows * row_bytes, lines * row_bytes, attribute);
+    } else {
+        for (int row = window.top; row <= window.bottom; ++row) {
+            uint8_t* target = host::cell(static_cast<uint8_t>(row), window.left);
+            if (row + lines <= window.bottom)
                 memcpy(target, host::cell(static_cast<uint8_t>(row + lines), window.left), row_bytes);
-            continue;
-        }
-        for (size_t i = 0; i < row_bytes; i += 2) {
-            target[i] = host::blank;
-            target[i + 1] = attribute;
+            else
+                host::blank_cells(target, row_bytes, attribute);
         }
     }
     host::tell(&host::AdapterWatcher::scrolled_up, lines == height ? static_cast<uint8_t>(0) : lines, window);
