@@ -105,7 +105,32 @@ struct VideoMemory {
             wait_for_horizontal_retrace();
         machine::write_word(segment, offset, static_cast<uint16_t>(character | text_attribute << 8));
     }
+
+    // Stores count characters side by side from the cursor on, in one call.
+    void store_run(Cursor cursor, const uint8_t* characters, uint16_t count) const
+    {
+        uint16_t cells[longest_run];
+        for (uint16_t i = 0; i < count; ++i)
+            cells[i] = static_cast<uint16_t>(characters[i] | text_attribute << 8);
+        machine::write_words(segment, static_cast<uint16_t>(2 * (cursor.row * width + cursor.column)), cells, count);
+    }
+
+    static constexpr uint16_t longest_run = 80;
 };
+
+// How many of the characters, up to limit, are stored as cells and leave the cursor on its row:
+// they need none of the cursor rules but the step to the right.
+uint16_t plain_cells(const uint8_t* characters, uint16_t limit)
+{
+    uint16_t count = 0;
+    while (count < limit) {
+        const uint8_t character = characters[count];
+        if (character == bell || character == backspace || character == line_feed || character == carriage_return)
+            break;
+        ++count;
+    }
+    return count;
+}
 
 void store_through_bios(Cursor, uint8_t character)
 {
@@ -154,8 +179,26 @@ void put_on_screen(const uint8_t* characters, uint16_t count)
     const uint16_t word = machine::read_word(pc::bios_data_segment, pc::cursor_offset);
     Cursor cursor{static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)};
     const VideoMemory video_memory = VideoMemory::now();
-    for (uint16_t i = 0; i < count; ++i)
-        advance(cursor, characters[i], video_memory);
+    for (uint16_t i = 0; i < count;) {
+        // Where no cell waits for a retrace, the cells before the row's last column go in runs; the
+        // character after a run goes through the cursor rules.
+        uint16_t limit = static_cast<uint16_t>(count - i);
+        const int before_last_column = screen.columns - 1 - cursor.column;
+        if (before_last_column <= 0)
+            limit = 0;
+        else if (limit > before_last_column)
+            limit = static_cast<uint16_t>(before_last_column);
+        if (limit > VideoMemory::longest_run)
+            limit = VideoMemory::longest_run;
+        const uint16_t run = screen.wait_for_retrace ? 0 : plain_cells(characters + i, limit);
+        if (run > 0) {
+            video_memory.store_run(cursor, characters + i, run);
+            cursor.column = static_cast<uint8_t>(cursor.column + run);
+            i = static_cast<uint16_t>(i + run);
+            continue;
+        }
+        advance(cursor, characters[i++], video_memory);
+    }
     move_hardware_cursor(cursor);
 }
 

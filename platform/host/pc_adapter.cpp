@@ -255,6 +255,22 @@ void write_word(uint16_t segment, uint16_t offset, uint16_t value)
     write_byte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
 }
 
+void write_words(uint16_t segment, uint16_t offset, const uint16_t* words, uint16_t count)
+{
+    host::at_platform_call();
+    uint16_t last = static_cast<uint16_t>(offset + 2 * count - 1);
+    uint8_t* memory = host::memory_of(segment, offset);
+    if (count == 0 || memory == nullptr || last < offset || memory != host::memory_of(segment, last)) {
+        for (uint16_t i = 0; i < count; ++i)
+            write_word(segment, static_cast<uint16_t>(offset + 2 * i), words[i]);
+        return;
+    }
+    for (uint16_t i = 0; i < count; ++i) {
+        memory[offset + 2 * i] = static_cast<uint8_t>(words[i]);
+        memory[offset + 2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+    }
+}
+
 uint8_t in_byte(uint16_t port)
 {
     host::at_platform_call();
