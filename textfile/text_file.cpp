@@ -85,17 +85,11 @@ void skip_line_end(TextFile& file)
     }
 }
 
-void put_bytes(TextFile& file, const uint8_t* bytes, uint16_t count)
+// The bytes that fill the buffer, each time it is written out, and the rest.
+void put_bytes_across(TextFile& file, const uint8_t* bytes, uint16_t count)
 {
-    // Most texts fit in the room left: one copy, and the buffer cannot be full after it.
-    uint16_t room = static_cast<uint16_t>(file.buffer_size - file.buffer_pos);
-    if (count < room) {
-        byte_runs::copy(file.buffer_in_use + file.buffer_pos, bytes, count);
-        file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + count);
-        return;
-    }
     while (count > 0) {
-        room = static_cast<uint16_t>(file.buffer_size - file.buffer_pos);
+        const uint16_t room = static_cast<uint16_t>(file.buffer_size - file.buffer_pos);
         uint16_t chunk = count < room ? count : room;
         byte_runs::copy(file.buffer_in_use + file.buffer_pos, bytes, chunk);
         file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + chunk);
@@ -104,6 +98,17 @@ void put_bytes(TextFile& file, const uint8_t* bytes, uint16_t count)
         if (file.buffer_pos >= file.buffer_size)
             set_io_error(file.transfer_fn(file));
     }
+}
+
+// Most texts fit in the room left: one copy, and the buffer cannot be full after it.
+inline void put_bytes(TextFile& file, const uint8_t* bytes, uint16_t count)
+{
+    if (count >= file.buffer_size - file.buffer_pos) {
+        put_bytes_across(file, bytes, count);
+        return;
+    }
+    byte_runs::copy(file.buffer_in_use + file.buffer_pos, bytes, count);
+    file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + count);
 }
 
 void put_padding(TextFile& file, int16_t width, uint16_t length)
