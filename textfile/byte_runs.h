@@ -47,12 +47,12 @@ inline uint16_t first_marked(Word marks)
 inline void copy(uint8_t* target, const uint8_t* source, uint16_t count)
 {
     if (count < word_size) {
-        for (uint16_t done = 0; done < count; ++done)
+        for (size_t done = 0; done < count; ++done)
             target[done] = source[done];
         return;
     }
-    const uint16_t last = static_cast<uint16_t>(count - word_size);
-    for (uint16_t done = 0; done < last; done += word_size)
+    const size_t last = count - word_size;
+    for (size_t done = 0; done < last; done += word_size)
         store_word(target + done, load_word(source + done));
     store_word(target + last, load_word(source + last));
 }
@@ -62,30 +62,33 @@ inline void copy(uint8_t* target, const uint8_t* source, uint16_t count)
 template<typename EndsRun>
 uint16_t copy_until(uint8_t* target, const uint8_t* source, uint16_t count, uint8_t limit, EndsRun ends_run)
 {
-    uint16_t done = 0;
-    while (count - done >= word_size) {
+    const uint8_t above_limit = static_cast<uint8_t>(limit + 1);
+    // Positions in the machine's own width, so that the loop needs no widening.
+    const size_t total = count;
+    size_t done = 0;
+    while (total - done >= word_size) {
         const Word word = load_word(source + done);
-        const Word marks = bytes_below(word, static_cast<uint8_t>(limit + 1));
+        const Word marks = bytes_below(word, above_limit);
         if (marks == 0) {
             store_word(target + done, word);
-            done = static_cast<uint16_t>(done + word_size);
+            done += word_size;
             continue;
         }
         // The bytes before the marked one are copied, then the marked one unless it ends the run.
-        const uint16_t stop = static_cast<uint16_t>(done + first_marked(marks));
+        const size_t stop = done + first_marked(marks);
         if (stop >= word_size)
             store_word(target + stop - word_size, load_word(source + stop - word_size));
         else
-            for (uint16_t i = done; i < stop; ++i)
+            for (size_t i = done; i < stop; ++i)
                 target[i] = source[i];
         if (ends_run(source[stop]))
-            return stop;
+            return static_cast<uint16_t>(stop);
         target[stop] = source[stop];
-        done = static_cast<uint16_t>(stop + 1);
+        done = stop + 1;
     }
-    for (; done < count && !ends_run(source[done]); ++done)
+    for (; done < total && !ends_run(source[done]); ++done)
         target[done] = source[done];
-    return done;
+    return static_cast<uint16_t>(done);
 }
 
 }
