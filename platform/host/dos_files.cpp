@@ -34,18 +34,6 @@ struct OpenFile {
 };
 
 OpenFile open_files[handle_count];
-
-// The size in which the program's files are read and written. A copy of exactly this size is
-// inlined; any other goes to memcpy.
-constexpr uint16_t usual_transfer = 128;
-
-void copy_transfer(uint8_t* target, const uint8_t* source, uint32_t count)
-{
-    if (count == usual_transfer)
-        memcpy(target, source, usual_transfer);
-    else
-        memcpy(target, source, count);
-}
 uint8_t host_buffers[handle_count][host_buffer_size];
 
 // The directory this process creates its file in, locked so that two runs never write one
@@ -306,7 +294,7 @@ ErrorCode read_file(Handle handle, uint8_t* buffer, uint16_t count, uint16_t& do
     }
     uint32_t available = file->buffer_end - file->buffer_pos;
     uint16_t taken = available < count ? static_cast<uint16_t>(available) : count;
-    copy_transfer(buffer, own + file->buffer_pos, taken);
+    memcpy(buffer, own + file->buffer_pos, taken);
     file->buffer_pos += taken;
     done = taken;
     return 0;
@@ -333,7 +321,7 @@ ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint1
         uint32_t room = host_buffer_size - file->buffer_pos;
         uint32_t wanted = static_cast<uint32_t>(count - copied);
         uint32_t chunk = wanted < room ? wanted : room;
-        copy_transfer(own + file->buffer_pos, buffer + copied, chunk);
+        memcpy(own + file->buffer_pos, buffer + copied, chunk);
         file->buffer_pos += chunk;
         copied = static_cast<uint16_t>(copied + chunk);
     }
