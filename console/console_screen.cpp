@@ -1,3 +1,7 @@
+// The PC text screen behind the console.
+// - The screen's size, the cursor and the one set of cursor rules (advance, feed_line).
+// - Video memory: single cells (with a retrace wait where the adapter needs it) and runs of cells.
+// - console_init, put_on_screen, put_through_bios and clear_screen.
 #include "console/console_screen.h"
 
 #include "console/console_device.h"

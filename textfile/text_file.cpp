@@ -1,3 +1,6 @@
+// TextFile: opening, reading lines, writing, closing, erasing and renaming.
+// - Helpers: states, taking bytes from the buffer, the line end, putting bytes into the buffer.
+// - The operations in the order the header declares them.
 #include "textfile/text_file.h"
 
 #include "platform/dos.h"

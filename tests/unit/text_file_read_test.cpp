@@ -1,3 +1,5 @@
+// Reading text files: lines and their ends from real files, the positions a line leaves
+// untouched, missing files and failing reads.
 #include <gtest/gtest.h>
 
 #include <string>
