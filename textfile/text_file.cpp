@@ -224,12 +224,7 @@ void TextFile::end_line()
     if (!ready_for(*this, TextFileState::output, file_not_open_for_output))
         return;
     static const uint8_t line_end[2] = {carriage_return, line_feed};
-    if (buffer_size - buffer_pos > 2) {
-        buffer_in_use[buffer_pos] = carriage_return;
-        buffer_in_use[buffer_pos + 1] = line_feed;
-        buffer_pos = static_cast<uint16_t>(buffer_pos + 2);
-    } else
-        put_bytes(*this, line_end, 2);
+    put_bytes(*this, line_end, 2);
     if (flush_fn != nullptr)
         set_io_error(flush_fn(*this));
 }
