@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/dos.h"
+#include "platform/host/background_sync.h"
 #include "platform/host/console_log.h"
 #include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
@@ -171,6 +172,7 @@ void start_write_back(OpenFile& file, uint32_t count)
         return;
     sync_file_range(file.fd, file.written_back, file.written - file.written_back, SYNC_FILE_RANGE_WRITE);
     file.written_back = file.written;
+    host::sync_in_background(file.fd);
 }
 
 // Hands the buffered bytes to the host. A full disk is reported as the short write it is.
@@ -265,6 +267,11 @@ ErrorCode close_file(Handle handle)
         if (code == 0 && short_write)
             code = disk_full;  // the disk filled while the last data went out
         // Written data is made durable before anything may erase what it replaces.
+        const int failed_in_background = host::end_background_sync(file->fd);
+        if (code == 0 && failed_in_background != 0)
+            code = is_full_disk(failed_in_background)
+                       ? disk_full
+                       : host::error_from_errno(failed_in_background, host::FileStep::writing);
         if (code == 0 && fsync(file->fd) != 0)
             code = is_full_disk(errno) ? disk_full : host::error_from_errno(errno, host::FileStep::writing);
     }
