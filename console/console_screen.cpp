@@ -1,3 +1,7 @@
+// The PC text screen behind the console.
+// - The screen's size, the cursor and the one set of cursor rules (advance, feed_line).
+// - Video memory: single cells (with a retrace wait where the adapter needs it) and runs of cells.
+// - console_init, put_on_screen, put_through_bios and clear_screen.
 #include "console/console_screen.h"
 
 #include "console/console_device.h"
@@ -33,8 +37,6 @@ struct Cursor {
     uint8_t row;
 };
 
-using StoreCell = void (*)(Cursor cursor, uint8_t character);
-
 bios::Window whole_screen()
 {
     return bios::Window{0, 0, static_cast<uint8_t>(screen.rows - 1), static_cast<uint8_t>(screen.columns - 1)};
@@ -48,7 +50,8 @@ void feed_line(Cursor& cursor)
         bios::scroll_up(1, text_attribute, whole_screen());
 }
 
-// The one set of cursor rules, whichever way the cell itself is written.
+// The one set of cursor rules, whichever way the cell itself is written (store(cursor, character)).
+template<typename StoreCell>
 void advance(Cursor& cursor, uint8_t character, StoreCell store)
 {
     switch (character) {
@@ -88,20 +91,57 @@ void wait_for_horizontal_retrace()
     }
 }
 
-void store_in_video_memory(Cursor cursor, uint8_t character)
-{
-    const bool monochrome =
-        machine::read_byte(pc::bios_data_segment, pc::video_mode_offset) == pc::monochrome_text_mode;
-    const uint16_t segment = monochrome ? pc::monochrome_video_segment : pc::colour_video_segment;
-    const uint16_t width = machine::read_word(pc::bios_data_segment, pc::column_count_offset);
-    const uint16_t offset = static_cast<uint16_t>(2 * (cursor.row * width + cursor.column));
-    if (!screen.wait_for_retrace) {
-        machine::write_word(segment, offset, static_cast<uint16_t>(character | text_attribute << 8));
-        return;
+// Where the cells of one console write go: the mode and the width cannot change during it, so
+// they are read once.
+struct VideoMemory {
+    uint16_t segment;
+    uint16_t width;
+
+    static VideoMemory now()
+    {
+        const bool monochrome =
+            machine::read_byte(pc::bios_data_segment, pc::video_mode_offset) == pc::monochrome_text_mode;
+        return VideoMemory{monochrome ? pc::monochrome_video_segment : pc::colour_video_segment,
+                           machine::read_word(pc::bios_data_segment, pc::column_count_offset)};
     }
-    wait_for_horizontal_retrace();
-    machine::write_word(segment, offset, static_cast<uint16_t>(character | text_attribute << 8));
-    machine::enable_interrupts();
+
+    void operator()(Cursor cursor, uint8_t character) const
+    {
+        const uint16_t offset = static_cast<uint16_t>(2 * (cursor.row * width + cursor.column));
+        const uint16_t cell = static_cast<uint16_t>(character | text_attribute << 8);
+        if (!screen.wait_for_retrace) {
+            machine::write_word(segment, offset, cell);
+            return;
+        }
+        wait_for_horizontal_retrace();
+        machine::write_word(segment, offset, cell);
+        machine::enable_interrupts();
+    }
+
+    // Stores count characters side by side from the cursor on, in one call.
+    void store_run(Cursor cursor, const uint8_t* characters, uint16_t count) const
+    {
+        uint16_t cells[longest_run];
+        for (uint16_t i = 0; i < count; ++i)
+            cells[i] = static_cast<uint16_t>(characters[i] | text_attribute << 8);
+        machine::write_words(segment, static_cast<uint16_t>(2 * (cursor.row * width + cursor.column)), cells, count);
+    }
+
+    static constexpr uint16_t longest_run = 80;
+};
+
+// How many of the characters, up to limit, are stored as cells and leave the cursor on its row:
+// they need none of the cursor rules but the step to the right.
+uint16_t plain_cells(const uint8_t* characters, uint16_t limit)
+{
+    uint16_t count = 0;
+    while (count < limit) {
+        const uint8_t character = characters[count];
+        if (character == bell || character == backspace || character == line_feed || character == carriage_return)
+            break;
+        ++count;
+    }
+    return count;
 }
 
 void store_through_bios(Cursor, uint8_t character)
@@ -150,8 +190,27 @@ void put_on_screen(const uint8_t* characters, uint16_t count)
         return;
     const uint16_t word = machine::read_word(pc::bios_data_segment, pc::cursor_offset);
     Cursor cursor{static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)};
-    for (uint16_t i = 0; i < count; ++i)
-        advance(cursor, characters[i], store_in_video_memory);
+    const VideoMemory video_memory = VideoMemory::now();
+    for (uint16_t i = 0; i < count;) {
+        // Where no cell waits for a retrace, the cells before the row's last column go in runs; the
+        // character after a run goes through the cursor rules.
+        uint16_t limit = static_cast<uint16_t>(count - i);
+        const int before_last_column = screen.columns - 1 - cursor.column;
+        if (before_last_column <= 0)
+            limit = 0;
+        else if (limit > before_last_column)
+            limit = static_cast<uint16_t>(before_last_column);
+        if (limit > VideoMemory::longest_run)
+            limit = VideoMemory::longest_run;
+        const uint16_t run = screen.wait_for_retrace ? 0 : plain_cells(characters + i, limit);
+        if (run > 0) {
+            video_memory.store_run(cursor, characters + i, run);
+            cursor.column = static_cast<uint8_t>(cursor.column + run);
+            i = static_cast<uint16_t>(i + run);
+            continue;
+        }
+        advance(cursor, characters[i++], video_memory);
+    }
     move_hardware_cursor(cursor);
 }
 

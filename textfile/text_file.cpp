@@ -1,3 +1,6 @@
+// TextFile: opening, reading lines, writing, closing, erasing and renaming.
+// - Helpers: states, taking bytes from the buffer, the line end, putting bytes into the buffer.
+// - The operations in the order the header declares them.
 #include "textfile/text_file.h"
 
 #include "platform/dos.h"
@@ -64,6 +67,12 @@ bool ends_line(uint8_t byte)
 // Drops the rest of the line and its line end; a Ctrl-Z stays in front of the reader.
 void skip_line_end(TextFile& file)
 {
+    // The common case first: a CR LF that lies whole in the buffer.
+    const uint8_t* next = file.buffer_in_use + file.buffer_pos;
+    if (file.buffer_end - file.buffer_pos >= 2 && next[0] == carriage_return && next[1] == line_feed) {
+        file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + 2);
+        return;
+    }
     while (byte_available(file)) {
         uint8_t byte = file.buffer_in_use[file.buffer_pos];
         if (byte == end_of_text)
@@ -79,18 +88,30 @@ void skip_line_end(TextFile& file)
     }
 }
 
-void put_bytes(TextFile& file, const uint8_t* bytes, uint16_t count)
+// The bytes that fill the buffer, each time it is written out, and the rest.
+void put_bytes_across(TextFile& file, const uint8_t* bytes, uint16_t count)
 {
     while (count > 0) {
-        uint16_t room = file.buffer_size - file.buffer_pos;
+        const uint16_t room = static_cast<uint16_t>(file.buffer_size - file.buffer_pos);
         uint16_t chunk = count < room ? count : room;
         byte_runs::copy(file.buffer_in_use + file.buffer_pos, bytes, chunk);
-        file.buffer_pos += chunk;
+        file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + chunk);
         bytes += chunk;
-        count -= chunk;
+        count = static_cast<uint16_t>(count - chunk);
         if (file.buffer_pos >= file.buffer_size)
             set_io_error(file.transfer_fn(file));
     }
+}
+
+// Most texts fit in the room left: one copy, and the buffer cannot be full after it.
+inline void put_bytes(TextFile& file, const uint8_t* bytes, uint16_t count)
+{
+    if (count >= file.buffer_size - file.buffer_pos) {
+        put_bytes_across(file, bytes, count);
+        return;
+    }
+    byte_runs::copy(file.buffer_in_use + file.buffer_pos, bytes, count);
+    file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + count);
 }
 
 void put_padding(TextFile& file, int16_t width, uint16_t length)
@@ -153,17 +174,17 @@ void TextFile::read_line(ShortString& line, uint8_t max)
         return;
     }
     uint16_t stored = 0;
-    bool line_ended = false;
-    while (!line_ended && stored < max && byte_available(*this)) {
+    while (stored < max && byte_available(*this)) {
         // One run of the buffer, no longer than the room left in the line.
-        uint16_t run = buffer_end - buffer_pos;
+        uint16_t run = static_cast<uint16_t>(buffer_end - buffer_pos);
         if (run > max - stored)
             run = static_cast<uint16_t>(max - stored);
         uint16_t taken =
             byte_runs::copy_until(line.text + stored, buffer_in_use + buffer_pos, run, end_of_text, ends_line);
-        line_ended = taken < run;
-        stored += taken;
-        buffer_pos += taken;
+        stored = static_cast<uint16_t>(stored + taken);
+        buffer_pos = static_cast<uint16_t>(buffer_pos + taken);
+        if (taken < run)
+            break;
     }
     line.length = static_cast<uint8_t>(stored);
 

@@ -25,6 +25,12 @@ void write_word(uint16_t segment, uint16_t offset, uint16_t value)
     io::far_write_word(segment, offset, value);
 }
 
+void write_words(uint16_t segment, uint16_t offset, const uint16_t* words, uint16_t count)
+{
+    for (uint16_t i = 0; i < count; ++i)
+        io::far_write_word(segment, static_cast<uint16_t>(offset + 2 * i), words[i]);
+}
+
 uint8_t in_byte(uint16_t port)
 {
     return io::in_byte(port);

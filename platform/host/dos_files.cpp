@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/dos.h"
+#include "platform/host/background_sync.h"
 #include "platform/host/console_log.h"
 #include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
@@ -266,6 +267,7 @@ dos::ErrorCode start_write_back(OpenFile& file, uint32_t count, bool& short_writ
         return short_write ? 0 : writing_error(errno);
     }
     file.written_back = file.written;
+    host::sync_in_background(file.fd);
     return 0;
 }
 
@@ -384,6 +386,9 @@ ErrorCode close_file(Handle handle)
         if (code == 0)
             code = take_read_file_status(file->fd);
         // Written data is made durable before anything may replace what it stands for.
+        const int failed_in_background = host::end_background_sync(file->fd);
+        if (code == 0 && failed_in_background != 0)
+            code = writing_error(failed_in_background);
         if (code == 0 && retried(posix.fsync, file->fd) != 0)
             code = writing_error(errno);
     }

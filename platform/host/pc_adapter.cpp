@@ -1,3 +1,7 @@
+// The host's PC text adapter model.
+// - The model: memory regions, cells, the CRT controller's port, its start and its watcher.
+// - The BIOS video functions over it (namespace bios).
+// - Memory and port access over it (namespace machine).
 #include "platform/host/pc_adapter.h"
 
 #include <string.h>
@@ -60,14 +64,24 @@ uint8_t* cell(uint8_t row, uint8_t column)
     return screen_memory() + 2 * (row * columns() + column);
 }
 
+// Eight cells a step, then one at a time.
+void blank_cells(uint8_t* cells, size_t bytes, uint8_t attribute)
+{
+    uint8_t pattern[16];
+    for (size_t i = 0; i < sizeof pattern; i += 2) {
+        pattern[i] = blank;
+        pattern[i + 1] = attribute;
+    }
+    size_t done = 0;
+    for (; done + sizeof pattern <= bytes; done += sizeof pattern)
+        memcpy(cells + done, pattern, sizeof pattern);
+    for (; done + 1 < bytes; done += 2)
+        memcpy(cells + done, pattern, 2);
+}
+
 void fill(uint8_t attribute)
 {
-    for (uint8_t row = 0; row < adapter.rows; ++row) {
-        for (uint8_t column = 0; column < columns(); ++column) {
-            cell(row, column)[0] = blank;
-            cell(row, column)[1] = attribute;
-        }
-    }
+    blank_cells(screen_memory(), 2 * static_cast<size_t>(adapter.rows) * columns(), attribute);
 }
 
 void store_cursor(uint8_t row, uint8_t column)
@@ -181,17 +195,21 @@ void scroll_up(uint8_t lines, uint8_t attribute, Window window)
     const int height = window.bottom - window.top + 1;
     if (lines == 0 || lines >= height)
         lines = static_cast<uint8_t>(height);
-    // Row by row: a screen full of warnings scrolls once per line.
+    // A screen full of warnings scrolls once per line: a window as wide as the screen is one block
+    // of memory, moved at once and blanked at its end at once; a narrower one goes row by row.
     const size_t row_bytes = 2 * static_cast<size_t>(window.right - window.left + 1);
-    for (int row = window.top; row <= window.bottom; ++row) {
-        uint8_t* target = host::cell(static_cast<uint8_t>(row), window.left);
-        if (row + lines <= window.bottom) {
-            memcpy(target, host::cell(static_cast<uint8_t>(row + lines), window.left), row_bytes);
-            continue;
-        }
-        for (size_t i = 0; i < row_bytes; i += 2) {
-            target[i] = host::blank;
-            target[i + 1] = attribute;
+    const int kept_rows = height - lines;
+    if (window.left == 0 && row_bytes == 2 * static_cast<size_t>(host::columns())) {
+        uint8_t* top = host::cell(window.top, 0);
+        memmove(top, top + lines * row_bytes, static_cast<size_t>(kept_rows) * row_bytes);
+        host::blank_cells(top + kept_rows * row_bytes, lines * row_bytes, attribute);
+    } else {
+        for (int row = window.top; row <= window.bottom; ++row) {
+            uint8_t* target = host::cell(static_cast<uint8_t>(row), window.left);
+            if (row + lines <= window.bottom)
+                memcpy(target, host::cell(static_cast<uint8_t>(row + lines), window.left), row_bytes);
+            else
+                host::blank_cells(target, row_bytes, attribute);
         }
     }
     host::tell(&host::AdapterWatcher::scrolled_up, lines == height ? static_cast<uint8_t>(0) : lines, window);
@@ -260,10 +278,35 @@ void write_byte(uint16_t segment, uint16_t offset, uint8_t value)
         ++adapter.stores_outside_guarded_retrace;
 }
 
+// One cell of video memory per call while the console writes: both bytes in one step.
 void write_word(uint16_t segment, uint16_t offset, uint16_t value)
 {
+    host::at_platform_call();
+    uint16_t next = static_cast<uint16_t>(offset + 1);
+    uint8_t* memory = host::memory_of(segment, offset);
+    if (memory != nullptr && memory == host::memory_of(segment, next)) {
+        memory[offset] = static_cast<uint8_t>(value);
+        memory[offset + 1] = static_cast<uint8_t>(value >> 8);
+        return;
+    }
     write_byte(segment, offset, static_cast<uint8_t>(value));
     write_byte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+}
+
+void write_words(uint16_t segment, uint16_t offset, const uint16_t* words, uint16_t count)
+{
+    host::at_platform_call();
+    uint16_t last = static_cast<uint16_t>(offset + 2 * count - 1);
+    uint8_t* memory = host::memory_of(segment, offset);
+    if (count == 0 || memory == nullptr || last < offset || memory != host::memory_of(segment, last)) {
+        for (uint16_t i = 0; i < count; ++i)
+            write_word(segment, static_cast<uint16_t>(offset + 2 * i), words[i]);
+        return;
+    }
+    for (uint16_t i = 0; i < count; ++i) {
+        memory[offset + 2 * i] = static_cast<uint8_t>(words[i]);
+        memory[offset + 2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+    }
 }
 
 uint8_t in_byte(uint16_t port)

@@ -1,3 +1,5 @@
+// Reading text files: lines and their ends from real files, the positions a line leaves
+// untouched, missing files and failing reads.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -112,6 +114,29 @@ TEST_F(TextFileReading, EmptyLineLeavesTheCharactersUntouched)
     EXPECT_EQ(line.length, 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(line.text), 8), "# marker");
     file.close();
+}
+
+// Lines are copied a word at a time: whatever their length and wherever a control byte stands in
+// them, the positions past the line are left as they were.
+TEST_F(TextFileReading, ShortLinesLeaveThePositionsPastThemUntouched)
+{
+    const std::string before(40, '#');
+    for (size_t length = 1; length <= 20; ++length) {
+        std::string text(length, 'x');
+        text[length / 2] = '\t';
+        const std::string path = folder / "input.txt";
+        write_file(path, text + "\r\n");
+        TextFile file{};
+        file.assign(byte_view(path));
+        file.open_read();
+        ShortString line = short_string(before);
+        file.read_line(line, 255);
+        EXPECT_EQ(text_of(line), text) << length;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(line.text) + length, before.size() - length),
+                  before.substr(length))
+            << length;
+        file.close();
+    }
 }
 
 TEST_F(TextFileReading, MissingFileOrPathLeavesItsCodeAndTheFileClosed)

@@ -1,0 +1,111 @@
+// A file large enough that its data is synced in the background while the pass goes on: the
+// result is the whole result, and a termination request in the middle still ends the run as it
+// would without the helper thread that does it.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+#include "support/run_program.h"
+#include "support/scratch_folder.h"
+#include "support/tmux_terminal.h"
+
+namespace {
+
+// The helper starts with the first megabyte of the result; a result past it by one host buffer
+// has been written after the start.
+constexpr off_t helper_started = (1024 + 64) * 1024;
+constexpr int input_lines = 2000000;
+constexpr int log_pipe_size = 1024 * 1024;
+
+std::string large_input()
+{
+    std::string text;
+    for (int i = 0; i < input_lines; ++i)
+        text += "line " + std::to_string(i) + (i % 25 == 0 ? std::string(70, 'x') : "") + "\r\n";
+    return text;
+}
+
+off_t size_of(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 ? status.st_size : -1;
+}
+
+int thread_count(pid_t pid)
+{
+    int count = 0;
+    DIR* tasks = opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+    if (tasks == nullptr)
+        return -1;
+    while (const dirent* entry = readdir(tasks))
+        count += entry->d_name[0] != '.';
+    closedir(tasks);
+    return count;
+}
+
+// The log goes to a pipe that is read only at the end: once it is full the pass waits, so it is
+// caught in its middle however loaded the machine is.
+TEST(BackgroundSync, TerminationDuringALargePassEndsTheRunAsEver)
+{
+    ScratchFolder folder;
+    const std::string input = large_input();
+    write_file(folder / "f.txt", input);
+    int log[2];
+    ASSERT_EQ(pipe(log), 0);
+    fcntl(log[1], F_SETPIPE_SZ, log_pipe_size);  // a smaller pipe only stops the pass sooner
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int quiet = open("/dev/null", O_RDWR);
+        dup2(quiet, 0);
+        dup2(quiet, 1);
+        dup2(log[1], 2);
+        close(log[0]);
+        if (chdir(folder.path().c_str()) == 0)
+            execl(ZELMOR_BINARY, ZELMOR_BINARY, "f.txt", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(log[1]);
+    for (int waited = 0; waited < 60000000 && size_of(folder / "~ZELMOR~.TMP") < helper_started; waited += 1000)
+        usleep(1000);
+    stop_process(pid);
+    EXPECT_GE(size_of(folder / "~ZELMOR~.TMP"), helper_started);
+    EXPECT_EQ(thread_count(pid), 2) << "the helper that syncs in the background runs";
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(signal_pending(pid, SIGTERM));
+    continue_process(pid);
+    char drained[4096];
+    while (read(log[0], drained, sizeof drained) > 0) {
+    }
+    close(log[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 255);
+    EXPECT_TRUE(read_file(folder / "f.txt") == input) << "input changed";
+    EXPECT_TRUE(file_exists_at(folder / "~ZELMOR~.TMP"));
+}
+
+TEST(BackgroundSync, ALargeFileGetsItsWholeResult)
+{
+    ScratchFolder folder;
+    const std::string input = large_input();
+    write_file(folder / "f.txt", input);
+    const RunResult run = run_zelmor({"f.txt"}, folder.path());
+    EXPECT_EQ(run.exit_status, 0);
+    std::string expected;
+    for (int i = 0; i < input_lines; ++i)
+        if (i % 25 != 0)
+            expected += "line " + std::to_string(i) + "\r\n";
+    EXPECT_TRUE(read_file(folder / "f.txt") == expected);
+    EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), input_lines / 25);
+}
+
+}
