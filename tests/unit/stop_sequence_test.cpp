@@ -21,11 +21,8 @@
 
 namespace {
 
-const interrupts::Vector vectors[] = {
-    interrupts::Vector::ctrl_break, interrupts::Vector::ctrl_c_exit, interrupts::Vector::critical_error};
-
 int ending_fd = -1;
-interrupts::Address vectors_at_start[3];
+interrupts::Address vectors_at_start[interrupts::vector_count];
 
 std::string screen_row(int row)
 {
@@ -43,9 +40,11 @@ bool own_handlers_while_shown = true;
 
 void note_handlers_while_shown()
 {
-    for (interrupts::Vector vector : vectors)
+    for (uint8_t index = 0; index < interrupts::vector_count; ++index) {
+        const interrupts::Vector vector = interrupts::vector_at(index);
         own_handlers_while_shown =
             own_handlers_while_shown && interrupts::get_vector(vector) == interrupts::own_handler(vector);
+    }
 }
 
 const host::AdapterWatcher handler_watch = {note_handlers_while_shown, nullptr, nullptr, nullptr};
@@ -54,8 +53,8 @@ const host::AdapterWatcher handler_watch = {note_handlers_while_shown, nullptr, 
 void tell_ending()
 {
     bool restored = true;
-    for (int i = 0; i < 3; ++i)
-        restored = restored && interrupts::get_vector(vectors[i]) == vectors_at_start[i];
+    for (uint8_t index = 0; index < interrupts::vector_count; ++index)
+        restored = restored && interrupts::get_vector(interrupts::vector_at(index)) == vectors_at_start[index];
     const std::string row = screen_row(0);
     const std::string told = std::string(restored ? "restored" : "not restored") +
                              (own_handlers_while_shown ? "" : " (shown without the handlers)") +
@@ -100,8 +99,8 @@ Ending run_to_the_end(Scenario scenario)
         ending_fd = ending_pipe[1];
         host::catch_signals();
         host::start_adapter(host::AdapterStart{3, 80, 25, true, 0x07, 0, 0});
-        for (int i = 0; i < 3; ++i)
-            vectors_at_start[i] = interrupts::get_vector(vectors[i]);
+        for (uint8_t index = 0; index < interrupts::vector_count; ++index)
+            vectors_at_start[index] = interrupts::get_vector(interrupts::vector_at(index));
         host::at_terminate(tell_ending);
         install_file_handlers();
         console_init();
