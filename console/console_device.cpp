@@ -17,18 +17,20 @@ uint16_t console_read(TextFile& file)
     return 0;
 }
 
+// Shows the buffered characters on the screen, then acts on a pending break. Always 0.
+uint16_t console_write(TextFile& file)
+{
+    uint16_t count = file.buffer_pos;
+    file.buffer_pos = 0;
+    platform::console_transcript(file.buffer_in_use, count);
+    put_on_screen(file.buffer_in_use, count);
+    check_break();
+    return 0;
 }
 
-void bind_console(TextFile& file)
+uint16_t console_close(TextFile&)
 {
-    file.state = TextFileState::closed;
-    file.buffer_size = text_buffer_size;
-    file.buffer_pos = 0;
-    file.buffer_end = 0;
-    file.buffer_in_use = file.buffer;
-    file.name[0] = 0;
-    file.name_too_long = false;
-    file.open_fn = console_open;
+    return 0;
 }
 
 uint16_t console_open(TextFile& file)
@@ -46,17 +48,16 @@ uint16_t console_open(TextFile& file)
     return 0;
 }
 
-uint16_t console_write(TextFile& file)
-{
-    uint16_t count = file.buffer_pos;
-    file.buffer_pos = 0;
-    platform::console_transcript(file.buffer_in_use, count);
-    put_on_screen(file.buffer_in_use, count);
-    check_break();
-    return 0;
 }
 
-uint16_t console_close(TextFile&)
+void bind_console(TextFile& file)
 {
-    return 0;
+    file.state = TextFileState::closed;
+    file.buffer_size = text_buffer_size;
+    file.buffer_pos = 0;
+    file.buffer_end = 0;
+    file.buffer_in_use = file.buffer;
+    file.name[0] = 0;
+    file.name_too_long = false;
+    file.open_fn = console_open;
 }

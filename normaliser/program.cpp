@@ -10,14 +10,13 @@
 #include "platform/dos.h"
 #include "textfile/io_error.h"
 
-TextFile input_file;
-TextFile temporary_file;
-ShortString line;
-platform::LineNumber line_number;
-
 namespace {
 
+TextFile input_file;
+TextFile temporary_file;
 TemporaryName temporary_name;
+ShortString line;
+platform::LineNumber line_number;
 
 [[noreturn]] void refuse_missing_file(ByteView word)
 {
