@@ -28,7 +28,9 @@ uint16_t console_write(TextFile& file)
     return 0;
 }
 
-uint16_t console_close(TextFile&)
+// The console keeps nothing back and holds nothing open: flushing its input and closing either
+// of its files do nothing.
+uint16_t console_nothing(TextFile&)
 {
     return 0;
 }
@@ -37,14 +39,14 @@ uint16_t console_open(TextFile& file)
 {
     if (file.state == TextFileState::input) {
         file.transfer_fn = console_read;
-        file.flush_fn = console_close;
-        file.close_fn = console_close;
+        file.flush_fn = console_nothing;
+        file.close_fn = console_nothing;
         return 0;
     }
     file.state = TextFileState::output;
     file.transfer_fn = console_write;
     file.flush_fn = console_write;
-    file.close_fn = console_close;
+    file.close_fn = console_nothing;
     return 0;
 }
 

@@ -23,7 +23,7 @@ void take_over(Vector vector)
 
 }
 
-void install_file_handlers()
+void install_ctrl_c_and_critical_error_handlers()
 {
     take_over(Vector::ctrl_c_exit);
     take_over(Vector::critical_error);

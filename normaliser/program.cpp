@@ -46,7 +46,7 @@ void run_pass(TextFile& input, TextFile& temporary, TextFile& console)
 
 void zelmor_main()
 {
-    install_file_handlers();
+    install_ctrl_c_and_critical_error_handlers();
     console_init();
 
     const ByteView word = dos::command_word(1);

@@ -102,7 +102,7 @@ Ending run_to_the_end(Scenario scenario)
         for (uint8_t index = 0; index < interrupts::vector_count; ++index)
             vectors_at_start[index] = interrupts::get_vector(interrupts::vector_at(index));
         host::at_terminate(tell_ending);
-        install_file_handlers();
+        install_ctrl_c_and_critical_error_handlers();
         console_init();
         scenario();
         _exit(99);  // the scenario did not stop
