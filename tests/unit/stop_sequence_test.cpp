@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -18,22 +17,13 @@
 #include "platform/host/pc_adapter.h"
 #include "platform/host/posix_calls.h"
 #include "platform/interrupts.h"
+#include "support/child_process.h"
+#include "support/shown_screen_text.h"
 
 namespace {
 
 int ending_fd = -1;
 interrupts::Address vectors_at_start[interrupts::vector_count];
-
-std::string screen_row(int row)
-{
-    const host::ShownScreen screen = host::shown_screen();
-    std::string text;
-    for (int column = 0; column < screen.columns; ++column)
-        text += static_cast<char>(screen.cells[2 * (row * screen.columns + column)]);
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
 
 // Whether the program's handlers were all in place whenever the screen's cursor moved.
 bool own_handlers_while_shown = true;
@@ -55,7 +45,7 @@ void tell_ending()
     bool restored = true;
     for (uint8_t index = 0; index < interrupts::vector_count; ++index)
         restored = restored && interrupts::get_vector(interrupts::vector_at(index)) == vectors_at_start[index];
-    const std::string row = screen_row(0);
+    const std::string row = row_text(host::shown_screen(), 0);
     const std::string told = std::string(restored ? "restored" : "not restored") +
                              (own_handlers_while_shown ? "" : " (shown without the handlers)") +
                              (row.empty() ? "" : " " + row);
@@ -69,17 +59,6 @@ struct Ending {
     std::string told;
 };
 
-std::string read_all(int fd)
-{
-    std::string text;
-    char chunk[512];
-    ssize_t got;
-    while ((got = read(fd, chunk, sizeof chunk)) > 0)
-        text.append(chunk, static_cast<size_t>(got));
-    close(fd);
-    return text;
-}
-
 // Starts up as the program does, then runs the scenario, which ends in the stop sequence.
 template<typename Scenario>
 Ending run_to_the_end(Scenario scenario)
@@ -89,8 +68,7 @@ Ending run_to_the_end(Scenario scenario)
     Ending ending;
     if (pipe(report_pipe) != 0 || pipe(ending_pipe) != 0)
         return ending;
-    const pid_t child = fork();
-    if (child == 0) {
+    const pid_t child = start_child([&] {
         dup2(report_pipe[1], STDOUT_FILENO);
         const int null_fd = open("/dev/null", O_WRONLY);
         dup2(null_fd, STDERR_FILENO);
@@ -106,15 +84,14 @@ Ending run_to_the_end(Scenario scenario)
         console_init();
         scenario();
         _exit(99);  // the scenario did not stop
-    }
+    });
     close(report_pipe[1]);
     close(ending_pipe[1]);
-    ending.report = read_all(report_pipe[0]);
-    ending.told = read_all(ending_pipe[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ending.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    ending.killed_by = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    ending.report = read_to_end(report_pipe[0]);
+    ending.told = read_to_end(ending_pipe[0]);
+    const ChildEnd end = wait_for_child(child);
+    ending.exit_status = end.exit_status;
+    ending.killed_by = end.killed_by;
     return ending;
 }
 
@@ -188,16 +165,13 @@ TEST(StopSequence, TerminationRequestEndsWith255AndNoReport)
 // own action ends it.
 TEST(StopSequence, SystemHandlersEndTheProcessByTheSignal)
 {
-    const pid_t child = fork();
-    if (child == 0) {
+    const pid_t child = start_child([] {
         host::catch_signals();
         raise(SIGTERM);
         host::at_dos_call();
         _exit(99);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    });
+    EXPECT_EQ(wait_for_child(child).killed_by, SIGTERM);
 }
 
 int signal_in_report;
