@@ -17,6 +17,39 @@ uint16_t console_read(TextFile& file)
     return 0;
 }
 
+// Shows the buffered characters on the screen, then acts on a pending break. Always 0.
+uint16_t console_write(TextFile& file)
+{
+    uint16_t count = file.buffer_pos;
+    file.buffer_pos = 0;
+    platform::console_transcript(file.buffer_in_use, count);
+    put_on_screen(file.buffer_in_use, count);
+    check_break();
+    return 0;
+}
+
+// The console keeps nothing back and holds nothing open: flushing its input and closing either
+// of its files do nothing.
+uint16_t console_nothing(TextFile&)
+{
+    return 0;
+}
+
+uint16_t console_open(TextFile& file)
+{
+    if (file.state == TextFileState::input) {
+        file.transfer_fn = console_read;
+        file.flush_fn = console_nothing;
+        file.close_fn = console_nothing;
+        return 0;
+    }
+    file.state = TextFileState::output;
+    file.transfer_fn = console_write;
+    file.flush_fn = console_write;
+    file.close_fn = console_nothing;
+    return 0;
+}
+
 }
 
 void bind_console(TextFile& file)
@@ -29,34 +62,4 @@ void bind_console(TextFile& file)
     file.name[0] = 0;
     file.name_too_long = false;
     file.open_fn = console_open;
-}
-
-uint16_t console_open(TextFile& file)
-{
-    if (file.state == TextFileState::input) {
-        file.transfer_fn = console_read;
-        file.flush_fn = console_close;
-        file.close_fn = console_close;
-        return 0;
-    }
-    file.state = TextFileState::output;
-    file.transfer_fn = console_write;
-    file.flush_fn = console_write;
-    file.close_fn = console_close;
-    return 0;
-}
-
-uint16_t console_write(TextFile& file)
-{
-    uint16_t count = file.buffer_pos;
-    file.buffer_pos = 0;
-    platform::console_transcript(file.buffer_in_use, count);
-    put_on_screen(file.buffer_in_use, count);
-    check_break();
-    return 0;
-}
-
-uint16_t console_close(TextFile&)
-{
-    return 0;
 }

@@ -7,8 +7,6 @@
 extern TextFile standard_input;
 extern TextFile standard_output;
 
+// Makes the file a console file: opened for reading it reads nothing, opened for writing it shows
+// what is written on the screen.
 void bind_console(TextFile& file);
-uint16_t console_open(TextFile& file);
-// Shows the buffered characters on the screen, then acts on a pending break. Always 0.
-uint16_t console_write(TextFile& file);
-uint16_t console_close(TextFile& file);

@@ -4,45 +4,44 @@
 
 namespace {
 
+using interrupts::Vector;
+
 struct SavedVector {
-    interrupts::Vector vector;
     interrupts::Address address;
     bool taken;
 };
 
-// Put back in this order: 1Bh first, so that a Ctrl-C that DOS notices at one of the later calls
-// still finds this program's own 23h handler, which starts the stop sequence over, instead of
-// the caller's, which would end the program with 1Bh still aimed at it.
-SavedVector saved_vectors[] = {
-    {interrupts::Vector::ctrl_break, 0, false},
-    {interrupts::Vector::ctrl_c_exit, 0, false},
-    {interrupts::Vector::critical_error, 0, false},
-};
+SavedVector saved_vectors[interrupts::vector_count];
 
-void take_over(SavedVector& saved)
+void take_over(Vector vector)
 {
-    saved.address = interrupts::get_vector(saved.vector);
+    SavedVector& saved = saved_vectors[interrupts::index_of(vector)];
+    saved.address = interrupts::get_vector(vector);
     saved.taken = true;
-    interrupts::set_vector(saved.vector, interrupts::own_handler(saved.vector));
+    interrupts::set_vector(vector, interrupts::own_handler(vector));
 }
 
 }
 
-void install_file_handlers()
+void install_ctrl_c_and_critical_error_handlers()
 {
-    take_over(saved_vectors[1]);
-    take_over(saved_vectors[2]);
+    take_over(Vector::ctrl_c_exit);
+    take_over(Vector::critical_error);
 }
 
 void install_break_handler()
 {
-    take_over(saved_vectors[0]);
+    take_over(Vector::ctrl_break);
 }
 
+// Put back in the order of Vector: 1Bh first, so that a Ctrl-C that DOS notices at one of the
+// later calls still finds this program's own 23h handler, which starts the stop sequence over,
+// instead of the caller's, which would end the program with 1Bh still aimed at it.
 void restore_interrupt_vectors()
 {
-    for (SavedVector& saved : saved_vectors) {
+    for (uint8_t index = 0; index < interrupts::vector_count; ++index) {
+        const SavedVector& saved = saved_vectors[index];
         if (saved.taken)
-            interrupts::set_vector(saved.vector, saved.address);
+            interrupts::set_vector(interrupts::vector_at(index), saved.address);
     }
 }

@@ -10,14 +10,13 @@
 #include "platform/dos.h"
 #include "textfile/io_error.h"
 
-TextFile input_file;
-TextFile temporary_file;
-ShortString line;
-platform::LineNumber line_number;
-
 namespace {
 
+TextFile input_file;
+TextFile temporary_file;
 TemporaryName temporary_name;
+ShortString line;
+platform::LineNumber line_number;
 
 [[noreturn]] void refuse_missing_file(ByteView word)
 {
@@ -47,7 +46,7 @@ void run_pass(TextFile& input, TextFile& temporary, TextFile& console)
 
 void zelmor_main()
 {
-    install_file_handlers();
+    install_ctrl_c_and_critical_error_handlers();
     console_init();
 
     const ByteView word = dos::command_word(1);

@@ -1,6 +1,8 @@
 #include "normaliser/temporary_name.h"
 
-#include "textfile/short_string.h"
+#include <stdint.h>
+
+#include "platform/byte_view.h"
 
 namespace {
 
@@ -14,7 +16,8 @@ uint8_t upper_case(uint8_t character)
     return character >= 'a' && character <= 'z' ? static_cast<uint8_t>(character - 'a' + 'A') : character;
 }
 
-const ByteView own_name = literal_view("~ZELMOR~.TMP");
+constexpr uint8_t own_name_text[] = "~ZELMOR~.TMP";
+constexpr ByteView own_name = {own_name_text, sizeof own_name_text - 1};
 
 uint16_t directory_length_of(ByteView file_name)
 {

@@ -13,14 +13,15 @@ using ErrorCode = uint16_t;
 
 enum class Access : uint8_t { read_only = 0 };
 
-ErrorCode create_file(const char* name, Handle& handle);                                     // 3Ch, attribute 0
-ErrorCode open_file(const char* name, Access access, Handle& handle);                        // 3Dh
-ErrorCode close_file(Handle handle);                                                         // 3Eh
-ErrorCode read_file(Handle handle, uint8_t* buffer, uint16_t count, uint16_t& done);         // 3Fh
-ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done);  // 40h
-ErrorCode delete_file(const char* name);                                                     // 41h
-ErrorCode device_information(Handle handle, uint16_t& information);                          // 44h/00h
-ErrorCode rename_file(const char* old_name, const char* new_name);                           // 56h
+// A file is created with attribute 0.
+[[nodiscard]] ErrorCode create_file(const char* name, Handle& handle);                                     // 3Ch
+[[nodiscard]] ErrorCode open_file(const char* name, Access access, Handle& handle);                        // 3Dh
+[[nodiscard]] ErrorCode close_file(Handle handle);                                                         // 3Eh
+[[nodiscard]] ErrorCode read_file(Handle handle, uint8_t* buffer, uint16_t count, uint16_t& done);         // 3Fh
+[[nodiscard]] ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done);  // 40h
+[[nodiscard]] ErrorCode delete_file(const char* name);                                                     // 41h
+[[nodiscard]] ErrorCode device_information(Handle handle, uint16_t& information);                          // 44h/00h
+[[nodiscard]] ErrorCode rename_file(const char* old_name, const char* new_name);                           // 56h
 
 // Bit 7 of the device information word: the handle is a character device.
 constexpr uint16_t device_is_character = 0x0080;

@@ -14,9 +14,11 @@ struct ShortString {
     ByteView view() const { return ByteView{text, length}; }
 };
 
-// The bytes of a string literal, without its terminating zero.
+// The bytes of a string literal, without its terminating zero. Its cast is never a constant, so a
+// static initialised with it would need code at start-up: a static ByteView points at a uint8_t
+// array instead.
 template<size_t Size>
-constexpr ByteView literal_view(const char (&literal)[Size])
+ByteView literal_view(const char (&literal)[Size])
 {
     return ByteView{reinterpret_cast<const uint8_t*>(literal), static_cast<uint16_t>(Size - 1)};
 }

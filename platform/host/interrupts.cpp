@@ -17,29 +17,29 @@ constexpr Address own_entry = 0x00020000;
 // DOS's answer when the critical-error handler fails a call it cannot ask the user about.
 constexpr dos::ErrorCode fail_on_critical_error = 83;
 
-Address vector_table[3] = {
-    system_entry | static_cast<uint8_t>(Vector::ctrl_break),
-    system_entry | static_cast<uint8_t>(Vector::ctrl_c_exit),
-    system_entry | static_cast<uint8_t>(Vector::critical_error),
+struct VectorTable {
+    Address entries[interrupts::vector_count];
 };
 
-int slot_of(Vector vector)
+constexpr VectorTable system_vectors()
 {
-    switch (vector) {
-    case Vector::ctrl_break:
-        return 0;
-    case Vector::ctrl_c_exit:
-        return 1;
-    case Vector::critical_error:
-        break;
-    }
-    return 2;
+    VectorTable table{};
+    for (uint8_t index = 0; index < interrupts::vector_count; ++index)
+        table.entries[index] = system_entry | interrupts::vector_numbers[index];
+    return table;
+}
+
+VectorTable vector_table = system_vectors();
+
+Address& entry_of(Vector vector)
+{
+    return vector_table.entries[interrupts::index_of(vector)];
 }
 
 // Read without the DOS call's own delivery of signals: this is part of delivering them.
 bool holds_own_handler(Vector vector)
 {
-    return vector_table[slot_of(vector)] == interrupts::own_handler(vector);
+    return entry_of(vector) == interrupts::own_handler(vector);
 }
 
 }
@@ -49,7 +49,7 @@ namespace interrupts {
 Address get_vector(Vector vector)
 {
     host::at_dos_call();
-    return vector_table[slot_of(vector)];
+    return entry_of(vector);
 }
 
 void set_vector(Vector vector, Address address)
@@ -57,12 +57,12 @@ void set_vector(Vector vector, Address address)
     host::at_dos_call();
     if (vector == Vector::ctrl_c_exit && address != own_handler(vector) && holds_own_handler(vector))
         host::ignore_signals_from_now();
-    vector_table[slot_of(vector)] = address;
+    entry_of(vector) = address;
 }
 
 Address own_handler(Vector vector)
 {
-    return own_entry | static_cast<uint8_t>(vector);
+    return own_entry | number_of(vector);
 }
 
 }

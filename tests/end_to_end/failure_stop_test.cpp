@@ -27,7 +27,7 @@ struct StopRow {
     std::function<void(const ScratchFolder&)> prepare;
     std::string argument;
     unsigned code;
-    CheckedStep step;
+    const char* location;                                          // of the stop report
     std::function<void(const ScratchFolder&, const char*)> check;  // what else must hold afterwards
 };
 
@@ -36,7 +36,7 @@ const StopRow stop_rows[] = {
      [](const ScratchFolder& f) { chmod((f / "notes.txt").c_str(), 0444); },
      "notes.txt",
      5,
-     CheckedStep::erase_input,
+     "0000:02D5",
      [](const ScratchFolder& f, const char* name) {
          EXPECT_EQ(read_file(f / temporary_name), result_text) << name << ": the result stays complete beside it";
      }},
@@ -47,7 +47,7 @@ const StopRow stop_rows[] = {
      },
      "notes.txt",
      5,
-     CheckedStep::create_temporary,
+     "0000:0138",
      [](const ScratchFolder& f, const char* name) {
          EXPECT_EQ(read_file(f / temporary_name), "old") << name;
      }},
@@ -58,7 +58,7 @@ const StopRow stop_rows[] = {
      },
      "notes.txt",
      5,
-     CheckedStep::create_temporary,
+     "0000:0138",
      [](const ScratchFolder& f, const char* name) {
          EXPECT_EQ(read_file(f / "victim.txt"), "precious") << name;
          EXPECT_TRUE(is_link(f / temporary_name)) << name;
@@ -67,7 +67,7 @@ const StopRow stop_rows[] = {
      [](const ScratchFolder& f) { symlink("created.txt", (f / temporary_name).c_str()); },
      "notes.txt",
      5,
-     CheckedStep::create_temporary,
+     "0000:0138",
      [](const ScratchFolder& f, const char* name) {
          EXPECT_FALSE(file_exists_at(f / "created.txt")) << name;
          EXPECT_TRUE(is_link(f / temporary_name)) << name;
@@ -76,14 +76,14 @@ const StopRow stop_rows[] = {
      [](const ScratchFolder& f) { mkfifo((f / temporary_name).c_str(), 0666); },
      "notes.txt",
      5,
-     CheckedStep::create_temporary,
+     "0000:0138",
      [](const ScratchFolder&, const char*) {
      }},
     {"the temporary file's own name given: the input would be emptied",
      [](const ScratchFolder& f) { write_file(f / temporary_name, input_text); },
      temporary_name,
      5,
-     CheckedStep::create_temporary,
+     "0000:0138",
      [](const ScratchFolder& f, const char* name) {
          EXPECT_EQ(read_file(f / temporary_name), input_text) << name;
      }},
@@ -94,7 +94,7 @@ const StopRow stop_rows[] = {
      },
      "notes.txt",
      5,
-     CheckedStep::create_temporary,
+     "0000:0138",
      [](const ScratchFolder& f, const char* name) {
          EXPECT_EQ(read_file(f / "victim.txt"), "precious") << name;
      }},
@@ -102,7 +102,7 @@ const StopRow stop_rows[] = {
      [](const ScratchFolder& f) { mkdir((f / temporary_name).c_str(), 0755); },
      "notes.txt",
      5,
-     CheckedStep::create_temporary,
+     "0000:0138",
      [](const ScratchFolder&, const char*) {
      }},
     {"no room for the temporary name beside a 255-character name",
@@ -114,7 +114,7 @@ const StopRow stop_rows[] = {
          return name + "notes.txt";
      }(),
      3,
-     CheckedStep::create_temporary,
+     "0000:0138",
      [](const ScratchFolder& f, const char* name) {
          EXPECT_FALSE(file_exists_at(f / temporary_name)) << name;
      }},
@@ -128,7 +128,7 @@ TEST(FailureStop, ReportsTheCodeAndKeepsTheInput)
         row.prepare(folder);
         RunResult run = run_zelmor({row.argument}, folder.path());
         EXPECT_EQ(run.exit_status, static_cast<int>(row.code)) << row.name;
-        EXPECT_EQ(run.standard_output, stop_report(row.code, row.step)) << row.name;
+        EXPECT_EQ(run.standard_output, stop_report(row.code, row.location)) << row.name;
         EXPECT_EQ(run.standard_error, "") << row.name << ": the report goes to standard output alone";
         EXPECT_EQ(read_file(folder / "notes.txt"), input_text) << row.name;
         row.check(folder, row.name);
@@ -146,7 +146,7 @@ TEST(FailureStop, AnotherUsersLeftoverTemporaryFileIsNotReused)
     ASSERT_EQ(chown((folder / temporary_name).c_str(), 65534, 65534), 0);
     RunResult run = run_zelmor({"notes.txt"}, folder.path());
     EXPECT_EQ(run.exit_status, 5);
-    EXPECT_EQ(run.standard_output, stop_report(5, CheckedStep::create_temporary));
+    EXPECT_EQ(run.standard_output, stop_report(5, "0000:0138"));
     EXPECT_EQ(read_file(folder / "notes.txt"), input_text);
     EXPECT_EQ(read_file(folder / temporary_name), "theirs");
 }
@@ -155,14 +155,14 @@ struct FullDiskRow {
     const char* name;
     int input_lines;
     const char* size;
-    CheckedStep step;
+    const char* location;  // of the stop report
 };
 
 // Lines of 40 characters; the host writes 64 KiB at a time, so a result under that size meets the
 // full disk when the temporary file is closed, and a larger one during the pass.
 const FullDiskRow full_disk_rows[] = {
-    {"full while the last part is written at close", 1200, "64k", CheckedStep::close_temporary},
-    {"full during the pass", 4000, "256k", CheckedStep::plain_line},
+    {"full while the last part is written at close", 1200, "64k", "0000:02E9"},
+    {"full during the pass", 4000, "256k", "0000:0283"},
 };
 
 TEST(FailureStop, FullDiskGives101AndLeavesTheInputByteIdentical)
@@ -183,7 +183,7 @@ TEST(FailureStop, FullDiskGives101AndLeavesTheInputByteIdentical)
         ASSERT_EQ(read_file(disk.path() + "/notes.txt"), input) << row.name << ": the input must fit";
         RunResult run = run_zelmor({"disk/notes.txt"}, folder.path());
         EXPECT_EQ(run.exit_status, 101) << row.name;
-        EXPECT_EQ(run.standard_output, stop_report(101, row.step)) << row.name;
+        EXPECT_EQ(run.standard_output, stop_report(101, row.location)) << row.name;
         EXPECT_EQ(read_file(disk.path() + "/notes.txt"), input) << row.name;
         EXPECT_TRUE(file_exists_at(disk.path() + "/" + temporary_name)) << row.name;
     }

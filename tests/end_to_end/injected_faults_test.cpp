@@ -23,7 +23,7 @@ struct FaultRow {
     const char* name;
     const char* plan;
     int exit_status;
-    CheckedStep step;  // none: no report
+    const char* location;  // of the stop report; nullptr: no report
     Left left;
     Temporary temporary;
 };
@@ -32,57 +32,32 @@ struct FaultRow {
 // first), the folder once for its lock and once for its sync after the rename.
 const FaultRow fault_rows[] = {
     // A caught signal interrupts a call on a slow file system: the call is made again.
-    {"interrupted open", "open@f.txt:2:EINTR", 0, CheckedStep::none, Left::result, Temporary::absent},
-    {"interrupted look at the name", "stat@f.txt:1:EINTR", 0, CheckedStep::none, Left::result, Temporary::absent},
-    {"interrupted lock", "flock:1:EINTR", 0, CheckedStep::none, Left::result, Temporary::absent},
-    {"interrupted truncation", "ftruncate:1:EINTR", 0, CheckedStep::none, Left::result, Temporary::absent},
-    {"interrupted sync", "fsync:1:EINTR", 0, CheckedStep::none, Left::result, Temporary::absent},
-    {"interrupted rename", "rename:1:EINTR", 0, CheckedStep::none, Left::result, Temporary::absent},
-    {"interrupted write", "write@~ZELMOR~.TMP:1:EINTR", 0, CheckedStep::none, Left::result, Temporary::absent},
+    {"interrupted open", "open@f.txt:2:EINTR", 0, nullptr, Left::result, Temporary::absent},
+    {"interrupted look at the name", "stat@f.txt:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
+    {"interrupted lock", "flock:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
+    {"interrupted truncation", "ftruncate:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
+    {"interrupted sync", "fsync:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
+    {"interrupted rename", "rename:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
+    {"interrupted write", "write@~ZELMOR~.TMP:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
     // What the rename did must survive a crash before the run may say so.
-    {"folder not opened for its sync",
-     "open@folder:2:EACCES",
-     5,
-     CheckedStep::rename_temporary,
-     Left::result,
-     Temporary::absent},
-    {"folder's sync fails", "fsync@folder:1:EIO", 160, CheckedStep::rename_temporary, Left::result, Temporary::absent},
+    {"folder not opened for its sync", "open@folder:2:EACCES", 5, "0000:0307", Left::result, Temporary::absent},
+    {"folder's sync fails", "fsync@folder:1:EIO", 160, "0000:0307", Left::result, Temporary::absent},
     // The flags of a file that cannot be read are not set from -1.
-    {"input's flags unknown", "fcntl@f.txt:3:EBADF", 6, CheckedStep::open_input, Left::input, Temporary::absent},
-    {"temporary file's flags unknown",
-     "fcntl@~ZELMOR~.TMP:1:EBADF",
-     6,
-     CheckedStep::create_temporary,
-     Left::input,
-     Temporary::empty},
+    {"input's flags unknown", "fcntl@f.txt:3:EBADF", 6, "0000:0112", Left::input, Temporary::absent},
+    {"temporary file's flags unknown", "fcntl@~ZELMOR~.TMP:1:EBADF", 6, "0000:0138", Left::input, Temporary::empty},
     // Closing a file that was only read writes nothing: a device failure there is a general one.
-    {"input's close fails", "close@f.txt:2:EIO", 162, CheckedStep::close_input, Left::input, Temporary::empty},
+    {"input's close fails", "close@f.txt:2:EIO", 162, "0000:02C1", Left::input, Temporary::empty},
     // The input stays whole until the result replaces it in one step; a signal at the erase's last
     // call is acted on as the rename begins.
-    {"termination request after the erase",
-     "faccessat:1:SIGTERM",
-     255,
-     CheckedStep::none,
-     Left::input,
-     Temporary::result},
-    {"hang-up after the erase", "faccessat:1:SIGHUP", 255, CheckedStep::none, Left::input, Temporary::result},
-    {"rename fails", "rename:1:EIO", 162, CheckedStep::rename_temporary, Left::input, Temporary::result},
-    {"erase cannot look at the input",
-     "lstat@f.txt:2:EIO",
-     162,
-     CheckedStep::erase_input,
-     Left::input,
-     Temporary::result},
-    {"erase: folder not writable", "faccessat:1:EACCES", 5, CheckedStep::erase_input, Left::input, Temporary::result},
-    {"erase: read-only file system",
-     "faccessat:1:EROFS",
-     150,
-     CheckedStep::erase_input,
-     Left::input,
-     Temporary::result},
+    {"termination request after the erase", "faccessat:1:SIGTERM", 255, nullptr, Left::input, Temporary::result},
+    {"hang-up after the erase", "faccessat:1:SIGHUP", 255, nullptr, Left::input, Temporary::result},
+    {"rename fails", "rename:1:EIO", 162, "0000:0307", Left::input, Temporary::result},
+    {"erase cannot look at the input", "lstat@f.txt:2:EIO", 162, "0000:02D5", Left::input, Temporary::result},
+    {"erase: folder not writable", "faccessat:1:EACCES", 5, "0000:02D5", Left::input, Temporary::result},
+    {"erase: read-only file system", "faccessat:1:EROFS", 150, "0000:02D5", Left::input, Temporary::result},
     // Owner and mode go onto the result before it is closed: a failure there leaves the input.
-    {"mode of the result refused", "fchmod:2:EIO", 162, CheckedStep::close_temporary, Left::input, Temporary::result},
-    {"owner of the result not allowed", "fchown:1:EPERM", 0, CheckedStep::none, Left::result, Temporary::absent},
+    {"mode of the result refused", "fchmod:2:EIO", 162, "0000:02E9", Left::input, Temporary::result},
+    {"owner of the result not allowed", "fchown:1:EPERM", 0, nullptr, Left::result, Temporary::absent},
 };
 
 TEST(InjectedFaults, EachEndsAsItMust)
@@ -95,7 +70,7 @@ TEST(InjectedFaults, EachEndsAsItMust)
         RunResult run = run_injected(row.plan, reports / "report", {"f.txt"}, folder.path());
         EXPECT_NE(read_file(reports / "report").find("fired"), std::string::npos) << "the fault was never injected";
         EXPECT_EQ(run.exit_status, row.exit_status);
-        EXPECT_EQ(run.standard_output, row.step == CheckedStep::none ? "" : stop_report(row.exit_status, row.step));
+        EXPECT_EQ(run.standard_output, row.location == nullptr ? "" : stop_report(row.exit_status, row.location));
         EXPECT_EQ(read_file(folder / "f.txt"), row.left == Left::input ? input_text : result_text);
         const bool left = file_exists_at(folder / temporary);
         EXPECT_EQ(left, row.temporary != Temporary::absent);
@@ -117,7 +92,7 @@ TEST(InjectedFaults, FailedLookAtTheTemporaryNameStops)
     chmod((folder / temporary).c_str(), 0444);
     RunResult run = run_injected("lstat@~ZELMOR~.TMP:1:EIO", reports / "report", {"f.txt"}, folder.path());
     EXPECT_EQ(run.exit_status, 162);
-    EXPECT_EQ(run.standard_output, stop_report(162, CheckedStep::create_temporary));
+    EXPECT_EQ(run.standard_output, stop_report(162, "0000:0138"));
     EXPECT_EQ(read_file(folder / "f.txt"), input_text);
     EXPECT_EQ(read_file(folder / temporary), "old");
 }
@@ -153,7 +128,7 @@ TEST(InjectedFaults, SignalDuringTheStopReportChangesNothing)
         RunResult run = run_injected(plan, reports / "report", {"f.txt"}, folder.path());
         EXPECT_NE(read_file(reports / "report").find("fired"), std::string::npos);
         EXPECT_EQ(run.exit_status, 5);
-        EXPECT_EQ(run.standard_output, stop_report(5, CheckedStep::erase_input));
+        EXPECT_EQ(run.standard_output, stop_report(5, "0000:02D5"));
     }
 }
 

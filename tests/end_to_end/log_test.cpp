@@ -55,8 +55,7 @@ TEST(Log, WarningsComeBeforeTheStopReport)
     chmod((folder / "f.txt").c_str(), 0444);
     RunResult run = run_script("\"$1\" f.txt 2>&1", folder.path());
     EXPECT_EQ(run.exit_status, 5);
-    EXPECT_EQ(run.standard_output,
-              "Line 1 too long\nLine 2 too long\nLine 3 too long\n" + stop_report(5, CheckedStep::erase_input));
+    EXPECT_EQ(run.standard_output, "Line 1 too long\nLine 2 too long\nLine 3 too long\n" + stop_report(5, "0000:02D5"));
 }
 
 }

@@ -5,9 +5,9 @@
 #include <signal.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/child_process.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -38,8 +38,7 @@ int run_with_gone_reader(const std::string& folder)
     if (pipe(ends) != 0)
         return -2;
     close(ends[0]);
-    const pid_t child = fork();
-    if (child == 0) {
+    const pid_t child = start_child([&] {
         signal(SIGPIPE, SIG_DFL);
         dup2(ends[1], STDOUT_FILENO);
         dup2(ends[1], STDERR_FILENO);
@@ -48,12 +47,10 @@ int run_with_gone_reader(const std::string& folder)
             _exit(126);
         alarm(30);
         execl(ZELMOR_BINARY, ZELMOR_BINARY, "f.txt", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    });
     close(ends[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    const ChildEnd end = wait_for_child(child);
+    return end.killed_by != 0 ? -end.killed_by : end.exit_status;
 }
 
 // Console output never fails: what a gone reader cannot take is lost, the run goes on to its end

@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/child_process.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -19,8 +19,7 @@ TEST(UnseenTerminal, MessageLinesShowEveryByteAsItsGlyph)
     int terminal = -1;
     ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
     const std::string name = "x\x1b[31mred\t";
-    pid_t child = fork();
-    if (child == 0) {
+    const pid_t child = start_child([&] {
         setsid();  // no controlling terminal: the pty is not the program's own
         int nothing = open("/dev/null", O_RDWR);
         dup2(nothing, 0);
@@ -31,17 +30,10 @@ TEST(UnseenTerminal, MessageLinesShowEveryByteAsItsGlyph)
         if (chdir(folder.path().c_str()) != 0)
             _exit(126);
         execl(ZELMOR_BINARY, ZELMOR_BINARY, name.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    });
     close(terminal);
-    std::string shown;
-    char chunk[512];
-    for (ssize_t got; (got = read(master, chunk, sizeof chunk)) > 0;)
-        shown.append(chunk, static_cast<size_t>(got));
-    close(master);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string shown = read_to_end(master);
+    EXPECT_EQ(wait_for_child(child).exit_status, 0);
     // ESC shows as U+2190 and the tab as U+25CB; the tty turns the LF into CR LF.
     EXPECT_EQ(shown, "Could not locate x\u2190[31mred\u25CB\r\n");
 }

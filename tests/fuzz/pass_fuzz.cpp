@@ -9,6 +9,7 @@
 #include "normaliser/line_rules.h"
 #include "normaliser/program.h"
 #include "support/scratch_folder.h"
+#include "support/short_string_text.h"
 #include "textfile/io_error.h"
 
 namespace {
@@ -28,9 +29,9 @@ PassOutcome normalise(const std::string& content)
     static TextFile temporary;
     static TextFile console;
     PassOutcome outcome;
-    input.assign(view_of(input_path));
+    input.assign(byte_view(input_path));
     input.open_read();
-    temporary.assign(view_of(temporary_path));
+    temporary.assign(byte_view(temporary_path));
     temporary.open_write();
     bind_capture(console, outcome.warnings);
     console.open_write();

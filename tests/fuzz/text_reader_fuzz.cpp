@@ -6,6 +6,7 @@
 
 #include "fuzz_support.h"
 #include "support/scratch_folder.h"
+#include "support/short_string_text.h"
 #include "textfile/io_error.h"
 #include "textfile/text_file.h"
 
@@ -39,7 +40,7 @@ bool holds_line_end(const ShortString& line)
 void read_all_lines(const std::string& path, const std::string& content, uint8_t max)
 {
     static TextFile file;
-    file.assign(view_of(path));
+    file.assign(byte_view(path));
     file.open_read();
     require(pending_io_error == 0, "the file opens");
     disk_transfer = file.transfer_fn;

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-// A small tmpfs mounted on an empty folder for one test, unmounted at the end. Mounting needs
-// root; when it fails, mounted() is false and the test skips itself.
+// A small tmpfs mounted on a folder for one test (made when it is missing), unmounted at the end.
+// Mounting needs root; when it fails, mounted() is false and the test skips itself.
 class TmpfsMount {
 public:
     TmpfsMount(const std::string& folder, const std::string& size);
@@ -13,7 +13,11 @@ public:
     bool mounted() const { return mounted_; }
     const std::string& path() const { return folder_; }
 
+    // Mounts it again read-only, as a write-protected disk; false when that fails.
+    bool make_read_only() const;
+
 private:
     std::string folder_;
+    std::string options_;
     bool mounted_ = false;
 };

@@ -9,6 +9,8 @@
 #include "console/console_device.h"
 #include "console/console_screen.h"
 #include "platform/host/pc_adapter.h"
+#include "support/short_string_text.h"
+#include "support/shown_screen_text.h"
 
 namespace {
 
@@ -45,16 +47,6 @@ struct Seen {
     int hardware_column = -1;
 };
 
-std::string row_text(const host::ShownScreen& screen, int row)
-{
-    std::string text;
-    for (int column = 0; column < screen.columns; ++column)
-        text += static_cast<char>(screen.cells[2 * (row * screen.columns + column)]);
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
-
 int attribute_at(int row, int column)
 {
     const host::ShownScreen screen = host::shown_screen();
@@ -73,8 +65,7 @@ Seen run_case(const ScreenCase& screen_case, int screen_rows)
     if (screen_case.clear_first)
         clear_screen();
     for (const std::string& message : screen_case.messages) {
-        standard_output.write_text(
-            ByteView{reinterpret_cast<const uint8_t*>(message.data()), static_cast<uint16_t>(message.size())}, 0);
+        standard_output.write_text(byte_view(message), 0);
         standard_output.end_line();
     }
     Seen seen;

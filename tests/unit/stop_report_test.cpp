@@ -2,13 +2,12 @@
 
 #include <fcntl.h>
 #include <set>
-#include <stdio.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 
 #include "normaliser/stop.h"
+#include "support/child_process.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -19,17 +18,15 @@ template<typename Body>
 std::pair<std::string, int> run_with_output_to_file(const ScratchFolder& folder, Body body)
 {
     const std::string path = folder / "stdout.txt";
-    pid_t child = fork();
-    if (child == 0) {
+    const pid_t child = start_child([&] {
         int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(fd, STDOUT_FILENO);
         close(fd);
         body();
         _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return {read_file(path), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+    });
+    const ChildEnd end = wait_for_child(child);
+    return {read_file(path), end.exit_status};
 }
 
 struct ReportRow {
@@ -70,10 +67,7 @@ TEST(StopReport, FailureStopEndsWithTheCodeAndItsReport)
 {
     ScratchFolder folder;
     auto [output, status] = run_with_output_to_file(folder, [] { stop_program(101, CheckedStep::close_temporary); });
-    const CodeLocation location = location_of(CheckedStep::close_temporary);
-    char expected[64];
-    snprintf(expected, sizeof expected, "Runtime error 101 at %04X:%04X.\r\n", location.segment, location.offset);
-    EXPECT_EQ(output, expected);
+    EXPECT_EQ(output, "Runtime error 101 at 0000:02E9.\r\n");
     EXPECT_EQ(status, 101);
 
     auto [normal_output, normal_status] = run_with_output_to_file(folder, [] { stop_program(0, CheckedStep::none); });

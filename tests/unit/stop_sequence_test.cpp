@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -18,34 +17,24 @@
 #include "platform/host/pc_adapter.h"
 #include "platform/host/posix_calls.h"
 #include "platform/interrupts.h"
+#include "support/child_process.h"
+#include "support/shown_screen_text.h"
 
 namespace {
 
-const interrupts::Vector vectors[] = {
-    interrupts::Vector::ctrl_break, interrupts::Vector::ctrl_c_exit, interrupts::Vector::critical_error};
-
 int ending_fd = -1;
-interrupts::Address vectors_at_start[3];
-
-std::string screen_row(int row)
-{
-    const host::ShownScreen screen = host::shown_screen();
-    std::string text;
-    for (int column = 0; column < screen.columns; ++column)
-        text += static_cast<char>(screen.cells[2 * (row * screen.columns + column)]);
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
+interrupts::Address vectors_at_start[interrupts::vector_count];
 
 // Whether the program's handlers were all in place whenever the screen's cursor moved.
 bool own_handlers_while_shown = true;
 
 void note_handlers_while_shown()
 {
-    for (interrupts::Vector vector : vectors)
+    for (uint8_t index = 0; index < interrupts::vector_count; ++index) {
+        const interrupts::Vector vector = interrupts::vector_at(index);
         own_handlers_while_shown =
             own_handlers_while_shown && interrupts::get_vector(vector) == interrupts::own_handler(vector);
+    }
 }
 
 const host::AdapterWatcher handler_watch = {note_handlers_while_shown, nullptr, nullptr, nullptr, nullptr};
@@ -54,9 +43,9 @@ const host::AdapterWatcher handler_watch = {note_handlers_while_shown, nullptr, 
 void tell_ending()
 {
     bool restored = true;
-    for (int i = 0; i < 3; ++i)
-        restored = restored && interrupts::get_vector(vectors[i]) == vectors_at_start[i];
-    const std::string row = screen_row(0);
+    for (uint8_t index = 0; index < interrupts::vector_count; ++index)
+        restored = restored && interrupts::get_vector(interrupts::vector_at(index)) == vectors_at_start[index];
+    const std::string row = row_text(host::shown_screen(), 0);
     const std::string told = std::string(restored ? "restored" : "not restored") +
                              (own_handlers_while_shown ? "" : " (shown without the handlers)") +
                              (row.empty() ? "" : " " + row);
@@ -70,17 +59,6 @@ struct Ending {
     std::string told;
 };
 
-std::string read_all(int fd)
-{
-    std::string text;
-    char chunk[512];
-    ssize_t got;
-    while ((got = read(fd, chunk, sizeof chunk)) > 0)
-        text.append(chunk, static_cast<size_t>(got));
-    close(fd);
-    return text;
-}
-
 // Starts up as the program does, then runs the scenario, which ends in the stop sequence.
 template<typename Scenario>
 Ending run_to_the_end(Scenario scenario)
@@ -90,8 +68,7 @@ Ending run_to_the_end(Scenario scenario)
     Ending ending;
     if (pipe(report_pipe) != 0 || pipe(ending_pipe) != 0)
         return ending;
-    const pid_t child = fork();
-    if (child == 0) {
+    const pid_t child = start_child([&] {
         dup2(report_pipe[1], STDOUT_FILENO);
         const int null_fd = open("/dev/null", O_WRONLY);
         dup2(null_fd, STDERR_FILENO);
@@ -100,22 +77,21 @@ Ending run_to_the_end(Scenario scenario)
         ending_fd = ending_pipe[1];
         host::catch_signals();
         host::start_adapter(host::AdapterStart{3, 80, 25, true, 0x07, 0, 0});
-        for (int i = 0; i < 3; ++i)
-            vectors_at_start[i] = interrupts::get_vector(vectors[i]);
+        for (uint8_t index = 0; index < interrupts::vector_count; ++index)
+            vectors_at_start[index] = interrupts::get_vector(interrupts::vector_at(index));
         host::at_terminate(tell_ending);
-        install_file_handlers();
+        install_ctrl_c_and_critical_error_handlers();
         console_init();
         scenario();
         _exit(99);  // the scenario did not stop
-    }
+    });
     close(report_pipe[1]);
     close(ending_pipe[1]);
-    ending.report = read_all(report_pipe[0]);
-    ending.told = read_all(ending_pipe[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ending.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    ending.killed_by = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    ending.report = read_to_end(report_pipe[0]);
+    ending.told = read_to_end(ending_pipe[0]);
+    const ChildEnd end = wait_for_child(child);
+    ending.exit_status = end.exit_status;
+    ending.killed_by = end.killed_by;
     return ending;
 }
 
@@ -189,16 +165,13 @@ TEST(StopSequence, TerminationRequestEndsWith255AndNoReport)
 // own action ends it.
 TEST(StopSequence, SystemHandlersEndTheProcessByTheSignal)
 {
-    const pid_t child = fork();
-    if (child == 0) {
+    const pid_t child = start_child([] {
         host::catch_signals();
         raise(SIGTERM);
         host::at_dos_call();
         _exit(99);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    });
+    EXPECT_EQ(wait_for_child(child).killed_by, SIGTERM);
 }
 
 int signal_in_report;
