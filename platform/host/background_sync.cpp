@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/host/posix_calls.h"
+
 namespace {
 
 // The helper needs next to no stack; a small one keeps the program's memory small.
@@ -27,7 +29,7 @@ void* sync_requests(void*)
         syncing_fd = requested_fd;
         requested_fd = no_file;
         pthread_mutex_unlock(&lock);
-        const int result = fdatasync(syncing_fd);
+        const int result = host::retried(host::posix.fdatasync, syncing_fd);
         const int reason = errno;
         pthread_mutex_lock(&lock);
         if (result != 0 && failure == 0)

@@ -15,6 +15,7 @@ PosixCalls posix = {
     ::write,
     ::close,
     ::fsync,
+    ::fdatasync,
     [](int fd, off_t offset, off_t count, unsigned flags) { return ::sync_file_range(fd, offset, count, flags); },
     ::ftruncate,
     [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },

@@ -15,6 +15,7 @@ struct PosixCalls {
     ssize_t (*write)(int fd, const void* bytes, size_t count);
     int (*close)(int fd);
     int (*fsync)(int fd);
+    int (*fdatasync)(int fd);  // made by the helper that syncs a large result in the background
     int (*sync_file_range)(int fd, off_t offset, off_t count, unsigned flags);
     int (*ftruncate)(int fd, off_t length);
     int (*fcntl)(int fd, int command, int argument);

@@ -38,6 +38,7 @@ const CallFaults call_faults[] = {
     {"write", {"EIO", "ENOSPC", "EDQUOT", "EINTR", "short"}},
     {"close", {"EIO", "ENOSPC", "EINTR"}},
     {"fsync", {"EIO", "ENOSPC", "EROFS", "EINTR"}},
+    {"fdatasync", {"EIO", "ENOSPC", "EROFS", "EINTR"}},
     {"sync_file_range", {"EIO", "ENOSPC", "ENOMEM", "EINTR"}},
     {"ftruncate", {"EIO", "EROFS", "EACCES", "EINTR"}},
     {"fcntl", {"EBADF", "ENOMEM", "EINTR"}},
@@ -271,7 +272,10 @@ public:
             std::string phase, call;
             words >> phase >> call;
             ++turns[call];
-            ++all_calls;
+            // The background sync's calls are no moment of the flow's: a signal before one of them
+            // would land wherever the flow then is.
+            if (phase != "helper")
+                ++all_calls;
         }
         tally_.calls = static_cast<int>(all_calls);
         for (const CallFaults& entry : call_faults) {
@@ -332,7 +336,7 @@ TEST(FaultSweep, SmallFile)
     std::vector<std::string> every_call_in_the_flow;
     for (const CallFaults& entry : call_faults) {
         if (calls_outside_the_flow.count(entry.call) == 0 && std::string(entry.call) != "realpath" &&
-            std::string(entry.call) != "sync_file_range")
+            std::string(entry.call) != "sync_file_range" && std::string(entry.call) != "fdatasync")
             every_call_in_the_flow.push_back(entry.call);
     }
     sweep_and_tell("small file", small_file(), every_call_in_the_flow);
@@ -340,7 +344,7 @@ TEST(FaultSweep, SmallFile)
 
 TEST(FaultSweep, ManyBuffers)
 {
-    sweep_and_tell("many 64 KiB buffers", many_buffers(), {"sync_file_range"});
+    sweep_and_tell("many 64 KiB buffers", many_buffers(), {"sync_file_range", "fdatasync"});
 }
 
 TEST(FaultSweep, EmptyFile)

@@ -9,6 +9,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -57,7 +58,9 @@ struct Plan {
 
 Plan plan;
 long turns_seen;
+long helper_turns_seen;  // the background sync's calls, counted apart: their moment is the helper's
 bool fired;
+pthread_mutex_t plan_lock = PTHREAD_MUTEX_INITIALIZER;
 std::string report_path;
 bool running;
 host::PosixCalls real;
@@ -104,7 +107,7 @@ std::string fd_target(int fd)
 }
 
 // The fault for this call, when the plan picks it; a signal is raised here and the call goes on.
-const NamedFault* fault_for(const char* call, const std::string& target)
+const NamedFault* fault_for_locked(const char* call, const std::string& target)
 {
     if (plan.counting) {
         tell(std::string(running ? "run " : "start ") + call + " " + target);
@@ -123,6 +126,33 @@ const NamedFault* fault_for(const char* call, const std::string& target)
     if (plan.fault->kind == FaultKind::error)
         errno = plan.fault->value;
     return plan.fault;
+}
+
+const NamedFault* fault_for(const char* call, const std::string& target)
+{
+    pthread_mutex_lock(&plan_lock);
+    const NamedFault* fault = fault_for_locked(call, target);
+    pthread_mutex_unlock(&plan_lock);
+    return fault;
+}
+
+// The helper thread's calls happen at a moment of its own, so they are told and counted apart,
+// reached only by a plan that names them, and given errors only (it takes no signals).
+const NamedFault* helper_fault_for(const char* call, const std::string& target)
+{
+    pthread_mutex_lock(&plan_lock);
+    const NamedFault* fault = nullptr;
+    if (plan.counting) {
+        tell(std::string("helper ") + call + " " + target);
+    } else if (!fired && plan.call == call && (plan.target.empty() || plan.target == target) &&
+               ++helper_turns_seen == plan.turn && plan.fault->kind == FaultKind::error) {
+        fired = true;
+        tell(std::string("fired run ") + call + " " + target + " " + plan.fault->name);
+        errno = plan.fault->value;
+        fault = plan.fault;
+    }
+    pthread_mutex_unlock(&plan_lock);
+    return fault;
 }
 
 bool fails(const NamedFault* fault)
@@ -168,6 +198,11 @@ int injected_close(int fd)
 int injected_fsync(int fd)
 {
     return fails(fault_for("fsync", fd_target(fd))) ? -1 : real.fsync(fd);
+}
+
+int injected_fdatasync(int fd)
+{
+    return fails(helper_fault_for("fdatasync", fd_target(fd))) ? -1 : real.fdatasync(fd);
 }
 
 int injected_sync_file_range(int fd, off_t offset, off_t count, unsigned flags)
@@ -276,6 +311,7 @@ bool install(const char* plan_text, const char* report)
         injected_write,
         injected_close,
         injected_fsync,
+        injected_fdatasync,
         injected_sync_file_range,
         injected_ftruncate,
         injected_fcntl,
