@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/dos.h"
+#include "platform/failure_codes.h"
 #include "platform/host/background_sync.h"
 #include "platform/host/console_log.h"
 #include "platform/host/host_process.h"
@@ -22,7 +23,6 @@
 #include "platform/host/posix_calls.h"
 #include "platform/host/terminal_display.h"
 #include "platform/host/write_all.h"
-#include "textfile/io_error.h"
 
 namespace {
 
