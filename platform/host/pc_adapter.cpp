@@ -250,6 +250,24 @@ uint8_t font_last_row()
 
 }
 
+namespace {
+
+// One byte stored as the program's own store would be: counted when it lands in video memory
+// outside a retrace taken with interrupts off.
+void store_byte(uint16_t segment, uint16_t offset, uint8_t value)
+{
+    host::at_platform_call();
+    host::place_cursor_at(segment, offset);
+    uint8_t* memory = host::memory_of(segment, offset);
+    if (memory == nullptr)
+        return;
+    memory[offset] = value;
+    if (memory != adapter.bios_data && !(adapter.interrupts_disabled && adapter.in_retrace_since_disabled))
+        ++adapter.stores_outside_guarded_retrace;
+}
+
+}
+
 namespace machine {
 
 uint8_t read_byte(uint16_t segment, uint16_t offset)
@@ -266,18 +284,6 @@ uint16_t read_word(uint16_t segment, uint16_t offset)
                                                                   << 8);
 }
 
-void write_byte(uint16_t segment, uint16_t offset, uint8_t value)
-{
-    host::at_platform_call();
-    host::place_cursor_at(segment, offset);
-    uint8_t* memory = host::memory_of(segment, offset);
-    if (memory == nullptr)
-        return;
-    memory[offset] = value;
-    if (memory != adapter.bios_data && !(adapter.interrupts_disabled && adapter.in_retrace_since_disabled))
-        ++adapter.stores_outside_guarded_retrace;
-}
-
 // One cell of video memory per call while the console writes: both bytes in one step.
 void write_word(uint16_t segment, uint16_t offset, uint16_t value)
 {
@@ -289,8 +295,8 @@ void write_word(uint16_t segment, uint16_t offset, uint16_t value)
         memory[offset + 1] = static_cast<uint8_t>(value >> 8);
         return;
     }
-    write_byte(segment, offset, static_cast<uint8_t>(value));
-    write_byte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+    store_byte(segment, offset, static_cast<uint8_t>(value));
+    store_byte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
 }
 
 void write_words(uint16_t segment, uint16_t offset, const uint16_t* words, uint16_t count)
