@@ -13,7 +13,6 @@ uint8_t text_attribute;
 
 namespace {
 
-constexpr uint8_t colour_text_80x25 = 3;
 constexpr uint8_t rows_without_ega = 25;
 
 constexpr uint8_t status_in_retrace = 0x01;
@@ -166,7 +165,7 @@ void prepare_screen()
 {
     bios::VideoMode video = bios::get_video_mode();
     if (video.mode > pc::last_colour_text_mode && video.mode != pc::monochrome_text_mode) {
-        bios::set_video_mode(colour_text_80x25);
+        bios::set_video_mode(pc::colour_text_80x25);
         video = bios::get_video_mode();
     }
     screen.columns = video.columns;

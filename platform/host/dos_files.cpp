@@ -29,9 +29,11 @@ namespace {
 using host::posix;
 using host::retried;
 
-constexpr dos::Handle first_file_handle = 5;
+constexpr dos::Handle first_file_handle = dos::last_standard_handle + 1;
 constexpr dos::Handle handle_count = 20;
 constexpr uint32_t host_buffer_size = 64 * 1024;
+// The mode bits a file's owner can set: permissions, set-user-ID, set-group-ID and sticky.
+constexpr mode_t permission_bits = 07777;
 
 struct OpenFile {
     int fd;
@@ -365,7 +367,8 @@ ErrorCode open_file(const char* name, Access, Handle& handle)
     const ErrorCode code = stop_nonblocking(fd);
     if (code != 0)
         return code;
-    read_file_status = ReadFile{true, status.st_uid, status.st_gid, static_cast<mode_t>(status.st_mode & 07777)};
+    read_file_status =
+        ReadFile{true, status.st_uid, status.st_gid, static_cast<mode_t>(status.st_mode & permission_bits)};
     return new_handle(fd, false, handle);
 }
 
@@ -468,8 +471,9 @@ ErrorCode device_information(Handle handle, uint16_t& information)
 {
     host::at_dos_call();
     information = 0;
-    // The program's own files are regular files, as their opening made sure.
-    if (handle > 2)
+    // The program's own files are regular files, as their opening made sure; the host's standard
+    // descriptors stand behind the standard handles up to standard error.
+    if (handle > standard_error_handle)
         return file_of(handle) == nullptr ? invalid_handle : 0;
     struct stat status;
     if (retried(posix.fstat, static_cast<int>(handle), &status) != 0)

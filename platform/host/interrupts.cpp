@@ -14,9 +14,6 @@ using interrupts::Vector;
 constexpr Address system_entry = 0x00010000;
 constexpr Address own_entry = 0x00020000;
 
-// DOS's answer when the critical-error handler fails a call it cannot ask the user about.
-constexpr dos::ErrorCode fail_on_critical_error = 83;
-
 struct VectorTable {
     Address entries[interrupts::vector_count];
 };
@@ -73,7 +70,7 @@ dos::ErrorCode raise_critical_error(uint8_t error_number)
 {
     if (holds_own_handler(Vector::critical_error))
         return handle_critical_error(error_number);
-    return fail_on_critical_error;
+    return dos::fail_on_critical_error;
 }
 
 void raise_ctrl_break()

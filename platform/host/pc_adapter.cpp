@@ -23,6 +23,10 @@ constexpr uint8_t blank = ' ';
 constexpr uint8_t bell_character = 0x07;
 constexpr uint8_t default_attribute = 0x07;
 constexpr uint8_t crtc_register_mask = 31;
+// What setting a mode gives: 40 or 80 columns by the mode, always 25 rows.
+constexpr uint8_t narrow_columns = 40;
+constexpr uint8_t wide_columns = 80;
+constexpr uint8_t rows_after_mode_set = 25;
 
 const AdapterWatcher* watcher;
 
@@ -166,8 +170,9 @@ VideoMode get_video_mode()
 void set_video_mode(uint8_t mode)
 {
     host::at_platform_call();
+    const uint8_t columns = mode <= pc::last_40_column_mode ? host::narrow_columns : host::wide_columns;
     host::AdapterStart start{
-        mode, static_cast<uint8_t>(mode <= 1 ? 40 : 80), 25, adapter.has_ega_bios, host::default_attribute, 0, 0};
+        mode, columns, host::rows_after_mode_set, adapter.has_ega_bios, host::default_attribute, 0, 0};
     host::start_adapter(start);
     host::tell(&host::AdapterWatcher::mode_set);
 }

@@ -17,13 +17,13 @@
 
 namespace {
 
+using host::terminal_colours;
 using host::TerminalTake;
 
 constexpr size_t most_cells = host::video_memory_size / 2;
 constexpr uint32_t unknown_cell = 0xFFFFFFFF;
 constexpr int unknown = -1;
 constexpr uint8_t blank = ' ';
-constexpr uint8_t terminal_colours = 0x07;  // drawn in the terminal's own colours
 constexpr uint8_t bright = 0x08;
 constexpr int foreground_base = 30;
 constexpr int bright_foreground_base = 90;
