@@ -14,7 +14,6 @@
 #include "platform/dos.h"
 #include "platform/failure_codes.h"
 #include "platform/host/background_sync.h"
-#include "platform/host/console_log.h"
 #include "platform/host/files/erase_marking.h"
 #include "platform/host/files/file_checks.h"
 #include "platform/host/files/file_errors.h"
@@ -26,6 +25,7 @@
 #include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/posix_calls.h"
+#include "platform/host/terminal/console_transcript.h"
 
 namespace {
 

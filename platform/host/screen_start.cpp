@@ -3,9 +3,9 @@
 // placed where the terminal's is once that is needed; elsewhere an unseen 80 × 25 screen.
 #include "platform/host/screen_start.h"
 
-#include "platform/host/pc_adapter.h"
-#include "platform/host/terminal.h"
-#include "platform/host/terminal_display.h"
+#include "platform/host/pc/pc_adapter.h"
+#include "platform/host/terminal/terminal.h"
+#include "platform/host/terminal/terminal_display.h"
 #include "platform/pc_layout.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/posix_calls.h"
-#include "platform/host/terminal_display.h"
+#include "platform/host/terminal/terminal_display.h"
 
 namespace {
 

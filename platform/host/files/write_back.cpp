@@ -4,10 +4,10 @@
 #include <fcntl.h>
 
 #include "platform/host/background_sync.h"
-#include "platform/host/console_log.h"
 #include "platform/host/files/file_errors.h"
 #include "platform/host/host_process.h"
 #include "platform/host/posix_calls.h"
+#include "platform/host/terminal/console_transcript.h"
 #include "platform/host/write_all.h"
 
 namespace {

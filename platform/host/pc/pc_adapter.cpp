@@ -2,7 +2,7 @@
 // - The model: memory regions, cells, the CRT controller's port, its start and its watcher.
 // - The BIOS video functions over it (namespace bios).
 // - Memory and port access over it (namespace machine).
-#include "platform/host/pc_adapter.h"
+#include "platform/host/pc/pc_adapter.h"
 
 #include <string.h>
 

@@ -2,7 +2,7 @@
 // not yet read.
 #include "platform/bios.h"
 #include "platform/host/host_signals.h"
-#include "platform/host/terminal.h"
+#include "platform/host/terminal/terminal.h"
 
 namespace bios {
 

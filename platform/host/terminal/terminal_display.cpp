@@ -4,16 +4,16 @@
 // Parts: the output buffer and the terminal's state as drawn; holding the terminal (a screen that
 // stands apart from the user's is drawn whole when the terminal is taken); the adapter's events;
 // pausing and ending.
-#include "platform/host/terminal_display.h"
+#include "platform/host/terminal/terminal_display.h"
 
 #include <stdio.h>
 #include <string.h>
 
-#include "platform/host/cp437_glyphs.h"
 #include "platform/host/host_process.h"
-#include "platform/host/job_control.h"
-#include "platform/host/pc_adapter.h"
-#include "platform/host/terminal.h"
+#include "platform/host/pc/pc_adapter.h"
+#include "platform/host/terminal/cp437_glyphs.h"
+#include "platform/host/terminal/job_control.h"
+#include "platform/host/terminal/terminal.h"
 
 namespace {
 
