@@ -14,6 +14,7 @@
 #include "platform/dos.h"
 #include "platform/failure_codes.h"
 #include "platform/host/background_sync.h"
+#include "platform/host/errno_map.h"
 #include "platform/host/files/erase_marking.h"
 #include "platform/host/files/file_checks.h"
 #include "platform/host/files/file_errors.h"

@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include "platform/host/host_process.h"
+#include "platform/host/interrupts.h"
 #include "platform/host/terminal/job_control.h"
 
 namespace {

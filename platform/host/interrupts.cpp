@@ -3,6 +3,7 @@
 
 #include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
+#include "platform/host/interrupts.h"
 #include "platform/interrupt_handlers.h"
 
 namespace {

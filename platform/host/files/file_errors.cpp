@@ -3,6 +3,7 @@
 #include <errno.h>
 
 #include "platform/failure_codes.h"
+#include "platform/host/errno_map.h"
 #include "platform/host/host_process.h"
 #include "platform/host/posix_calls.h"
 

@@ -12,3 +12,10 @@ dos::ErrorCode lock_directory_of(const char* name);
 dos::ErrorCode unlock_directory();
 
 }
+
+namespace host {
+
+// True while this run holds its folder's lock (it makes a file there), until its end.
+bool folder_is_locked();
+
+}

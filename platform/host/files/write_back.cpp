@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include "platform/host/background_sync.h"
+#include "platform/host/errno_map.h"
 #include "platform/host/files/file_errors.h"
 #include "platform/host/host_process.h"
 #include "platform/host/posix_calls.h"

@@ -10,3 +10,10 @@ namespace host::files {
 dos::ErrorCode flush(OpenFile& file, bool& short_write);
 
 }
+
+namespace host {
+
+// Runs at 4Ch, before the process ends: writes out every buffered file handle.
+void flush_open_files();
+
+}
