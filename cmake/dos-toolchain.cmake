@@ -14,3 +14,6 @@ list(JOIN ZELMOR_DOS_FLAGS " " dos_flags)
 set(CMAKE_CXX_FLAGS_INIT "${dos_flags} -nostdinc -isystem ${gcc_include}")
 set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Os")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-nostdlib -static -no-pie -Wl,--gc-sections -Wl,--build-id=none -Wl,--no-warn-rwx-segments")
+# A group of libraries the linker reads again until nothing more is found in them.
+set(CMAKE_CXX_LINK_GROUP_USING_RESCAN "LINKER:--start-group" "LINKER:--end-group")
+set(CMAKE_CXX_LINK_GROUP_USING_RESCAN_SUPPORTED TRUE)

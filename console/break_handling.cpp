@@ -1,10 +1,9 @@
 #include "console/break_handling.h"
 
 #include "console/console_screen.h"
-#include "console/interrupt_handlers.h"
-#include "normaliser/stop.h"
 #include "platform/bios.h"
 #include "platform/console_transcript.h"
+#include "platform/interrupt_handlers.h"
 
 volatile uint8_t break_pending;
 
@@ -21,7 +20,7 @@ void handle_ctrl_break()
 
 void handle_ctrl_c_exit()
 {
-    stop_program(break_exit_status, CheckedStep::none);
+    stop_without_report(break_exit_status);
 }
 
 void check_break()
@@ -36,5 +35,5 @@ void check_break()
         put_through_bios(character);
     // A log of the messages tells why the run ended, as the screen does.
     platform::console_transcript(shown, sizeof shown);
-    stop_program(break_exit_status, CheckedStep::none);
+    stop_without_report(break_exit_status);
 }

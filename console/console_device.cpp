@@ -2,6 +2,7 @@
 
 #include "console/break_handling.h"
 #include "console/console_screen.h"
+#include "console/interrupt_setup.h"
 #include "platform/console_transcript.h"
 
 TextFile standard_input;
@@ -62,4 +63,14 @@ void bind_console(TextFile& file)
     file.name[0] = 0;
     file.name_too_long = false;
     file.open_fn = console_open;
+}
+
+void console_init()
+{
+    prepare_screen();
+    install_break_handler();
+    bind_console(standard_input);
+    standard_input.open_read();
+    bind_console(standard_output);
+    standard_output.open_write();
 }

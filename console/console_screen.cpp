@@ -1,21 +1,18 @@
 // The PC text screen behind the console.
 // - The screen's size, the cursor and the one set of cursor rules (advance, feed_line).
 // - Video memory: single cells (with a retrace wait where the adapter needs it) and runs of cells.
-// - console_init, put_on_screen, put_through_bios and clear_screen.
+// - prepare_screen, put_on_screen, put_through_bios and clear_screen.
 #include "console/console_screen.h"
 
-#include "console/console_device.h"
-#include "console/interrupt_setup.h"
 #include "platform/bios.h"
 #include "platform/machine.h"
 #include "platform/pc_layout.h"
-#include "textfile/text_file.h"
+#include "textfile/control_characters.h"
 
 uint8_t text_attribute;
 
 namespace {
 
-constexpr uint8_t colour_text_80x25 = 3;
 constexpr uint8_t rows_without_ega = 25;
 
 constexpr uint8_t status_in_retrace = 0x01;
@@ -164,11 +161,11 @@ void move_hardware_cursor(Cursor cursor)
 
 }
 
-void console_init()
+void prepare_screen()
 {
     bios::VideoMode video = bios::get_video_mode();
     if (video.mode > pc::last_colour_text_mode && video.mode != pc::monochrome_text_mode) {
-        bios::set_video_mode(colour_text_80x25);
+        bios::set_video_mode(pc::colour_text_80x25);
         video = bios::get_video_mode();
     }
     screen.columns = video.columns;
@@ -176,12 +173,6 @@ void console_init()
     screen.rows = last_row != 0 ? static_cast<uint8_t>(last_row + 1) : rows_without_ega;
     screen.wait_for_retrace = last_row == 0 && video.mode <= pc::last_colour_text_mode;
     text_attribute = static_cast<uint8_t>((bios::read_cell() >> 8) & ~attribute_blink);
-
-    install_break_handler();
-    bind_console(standard_input);
-    standard_input.open_read();
-    bind_console(standard_output);
-    standard_output.open_write();
 }
 
 void put_on_screen(const uint8_t* characters, uint16_t count)

@@ -4,8 +4,8 @@
 // The attribute every character is written and every cell blanked with, set once at start.
 extern uint8_t text_attribute;
 
-// Prepares the screen, takes the Ctrl-Break interrupt and binds standard input and output.
-void console_init();
+// Sets a text mode where the screen is in another, and reads the screen's size and attribute.
+void prepare_screen();
 
 // Puts characters on the screen at the cursor, wrapping and scrolling as the PC's BIOS does.
 void put_on_screen(const uint8_t* characters, uint16_t count);

@@ -1,4 +1,4 @@
-#include "console/interrupt_handlers.h"
+#include "platform/interrupt_handlers.h"
 
 #include "console/interrupt_setup.h"
 

@@ -1,9 +1,7 @@
 #pragma once
 
+#include "platform/program_entry.h"
 #include "textfile/text_file.h"
-
-// The program, from start-up to its end; the platform's entry calls it.
-[[noreturn]] void zelmor_main();
 
 // Reads the input line by line to its end and applies the line rules to each line, writing the
 // result to the temporary file and the warnings to the console; all three are open already.

@@ -1,5 +1,6 @@
 #include "normaliser/stop.h"
 
+#include "console/break_handling.h"
 #include "console/console_device.h"
 #include "console/interrupt_setup.h"
 #include "platform/dos.h"
@@ -73,4 +74,9 @@ void stop_program(uint16_t exit_status, CheckedStep location)
     if (location != CheckedStep::none)
         write_stop_report(status, location_of(location));
     dos::terminate(status);
+}
+
+void stop_without_report(uint16_t exit_status)
+{
+    stop_program(exit_status, CheckedStep::none);
 }

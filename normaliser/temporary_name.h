@@ -3,9 +3,12 @@
 #include "platform/byte_view.h"
 #include "platform_limits.h"
 
+// Room for the temporary file's own name, "~ZELMOR~.TMP", and its end, with bytes to spare.
+constexpr uint16_t own_name_room = 16;
+
 // Room for the longest directory part a checked name can have and the temporary file's own name.
 struct TemporaryName {
-    uint8_t text[platform::name_limit + 16];
+    uint8_t text[platform::name_limit + own_name_room];
     ByteView view;
 };
 

@@ -23,6 +23,10 @@ enum class Access : uint8_t { read_only = 0 };
 [[nodiscard]] ErrorCode device_information(Handle handle, uint16_t& information);                          // 44h/00h
 [[nodiscard]] ErrorCode rename_file(const char* old_name, const char* new_name);                           // 56h
 
+// The standard handles, open for the whole process: input, output, error, auxiliary, printer.
+constexpr Handle standard_error_handle = 2;
+constexpr Handle last_standard_handle = 4;
+
 // Bit 7 of the device information word: the handle is a character device.
 constexpr uint16_t device_is_character = 0x0080;
 
@@ -45,5 +49,7 @@ constexpr ErrorCode access_denied = 5;
 constexpr ErrorCode invalid_handle = 6;
 constexpr ErrorCode not_same_device = 17;
 constexpr ErrorCode sharing_violation = 32;
+// What a call returns whose critical error was failed by the handler (3.1 and later).
+constexpr ErrorCode fail_on_critical_error = 83;
 
 }

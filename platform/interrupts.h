@@ -35,7 +35,7 @@ Address get_vector(Vector vector);                // 35h
 void set_vector(Vector vector, Address address);  // 25h
 
 // The entry of this program's own handler for a vector: a platform stub that calls the core's
-// handler for it (console/interrupt_handlers.h).
+// handler for it (platform/interrupt_handlers.h).
 Address own_handler(Vector vector);
 
 }

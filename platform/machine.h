@@ -6,7 +6,6 @@ namespace machine {
 
 uint8_t read_byte(uint16_t segment, uint16_t offset);
 uint16_t read_word(uint16_t segment, uint16_t offset);
-void write_byte(uint16_t segment, uint16_t offset, uint8_t value);
 void write_word(uint16_t segment, uint16_t offset, uint16_t value);
 // count words from offset on, in order: a run of screen cells in one call.
 void write_words(uint16_t segment, uint16_t offset, const uint16_t* words, uint16_t count);

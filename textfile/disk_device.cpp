@@ -39,12 +39,9 @@ uint16_t device_write(TextFile& file)
     return write_out(file, count, done);
 }
 
-// The standard handles 0 to 4 stay open for the whole process.
-constexpr uint16_t last_standard_handle = 4;
-
 uint16_t disk_close(TextFile& file)
 {
-    if (file.handle <= last_standard_handle)
+    if (file.handle <= dos::last_standard_handle)
         return 0;
     return dos::close_file(file.handle);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/byte_view.h"
 #include "platform_limits.h"
+#include "textfile/control_characters.h"
 #include "textfile/short_string.h"
 
 enum class TextFileState : uint16_t { unassigned = 0, closed = 1, input = 2, output = 3 };
@@ -13,9 +14,6 @@ struct TextFile;
 using DeviceOperation = uint16_t (*)(TextFile& file);
 
 constexpr uint16_t text_buffer_size = 128;
-constexpr uint8_t carriage_return = 0x0D;
-constexpr uint8_t line_feed = 0x0A;
-constexpr uint8_t end_of_text = 0x1A;  // Ctrl-Z
 
 // A text file bound to a name, a DOS handle and its own buffer. The state of a transfer is the
 // buffer positions alone; what kind of device lies behind is known only to the operations.

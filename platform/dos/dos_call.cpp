@@ -1,6 +1,6 @@
 #include "platform/dos/dos_call.h"
 
-#include "console/interrupt_handlers.h"
+#include "platform/interrupt_handlers.h"
 
 namespace {
 

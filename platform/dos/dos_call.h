@@ -12,7 +12,7 @@ extern bool inside_critical_error;
 
 // An INT 21h function that reports failure through the carry flag: 0, or DOS's error number.
 // When the program's critical-error handler failed the call, its code takes the place of the
-// error number DOS gives for that (83).
+// error number DOS gives for that (fail_on_critical_error).
 [[nodiscard]] ErrorCode call_dos(io::Registers& registers);
 
 // The offset of a byte in the program's own segment, as DOS takes it in DX or DI.

@@ -1,8 +1,8 @@
 #include "platform/dos/handler_stubs.h"
 
-#include "console/interrupt_handlers.h"
 #include "platform/dos/dos_call.h"
 #include "platform/dos/io.h"
+#include "platform/interrupt_handlers.h"
 #include "platform/pc_layout.h"
 
 // The stack of the code a handler interrupts is unknown (DOS's own, inside a DOS call), so each

@@ -15,11 +15,6 @@ uint16_t read_word(uint16_t segment, uint16_t offset)
     return io::far_read_word(segment, offset);
 }
 
-void write_byte(uint16_t segment, uint16_t offset, uint8_t value)
-{
-    io::far_write_byte(segment, offset, value);
-}
-
 void write_word(uint16_t segment, uint16_t offset, uint16_t value)
 {
     io::far_write_word(segment, offset, value);

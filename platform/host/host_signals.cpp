@@ -3,7 +3,8 @@
 #include <signal.h>
 
 #include "platform/host/host_process.h"
-#include "platform/host/job_control.h"
+#include "platform/host/interrupts.h"
+#include "platform/host/terminal/job_control.h"
 
 namespace {
 

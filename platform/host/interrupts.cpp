@@ -1,9 +1,10 @@
 // The interrupt vectors on the host: a table of entries, the system's own ones at start.
 #include "platform/interrupts.h"
 
-#include "console/interrupt_handlers.h"
 #include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
+#include "platform/host/interrupts.h"
+#include "platform/interrupt_handlers.h"
 
 namespace {
 
@@ -13,9 +14,6 @@ using interrupts::Vector;
 // Entries of the system's own handlers, and of the program's, as the table holds them.
 constexpr Address system_entry = 0x00010000;
 constexpr Address own_entry = 0x00020000;
-
-// DOS's answer when the critical-error handler fails a call it cannot ask the user about.
-constexpr dos::ErrorCode fail_on_critical_error = 83;
 
 struct VectorTable {
     Address entries[interrupts::vector_count];
@@ -73,7 +71,7 @@ dos::ErrorCode raise_critical_error(uint8_t error_number)
 {
     if (holds_own_handler(Vector::critical_error))
         return handle_critical_error(error_number);
-    return fail_on_critical_error;
+    return dos::fail_on_critical_error;
 }
 
 void raise_ctrl_break()

@@ -1,8 +1,8 @@
-#include "normaliser/program.h"
 #include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/information_words.h"
 #include "platform/host/screen_start.h"
+#include "platform/program_entry.h"
 
 int main(int argc, char** argv)
 {

@@ -9,10 +9,11 @@
 #include <unistd.h>
 
 #include "platform/dos.h"
-#include "platform/host/console_log.h"
+#include "platform/host/files/write_back.h"
 #include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/posix_calls.h"
+#include "platform/host/terminal/console_transcript.h"
 
 namespace {
 

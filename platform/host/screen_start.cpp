@@ -3,18 +3,17 @@
 // placed where the terminal's is once that is needed; elsewhere an unseen 80 × 25 screen.
 #include "platform/host/screen_start.h"
 
-#include "platform/host/pc_adapter.h"
-#include "platform/host/terminal.h"
-#include "platform/host/terminal_display.h"
+#include "platform/host/pc/pc_adapter.h"
+#include "platform/host/terminal/terminal.h"
+#include "platform/host/terminal/terminal_display.h"
+#include "platform/pc_layout.h"
 
 namespace {
 
-constexpr uint8_t colour_text_mode = 3;
 constexpr uint8_t unseen_columns = 80;
 constexpr uint8_t unseen_rows = 25;
 constexpr uint16_t most_columns = 255;
 constexpr uint16_t most_rows = 255;
-constexpr uint8_t terminal_colours = 0x07;  // the attribute that stands for the terminal's own colours
 
 uint16_t smaller(uint16_t a, uint16_t b)
 {
@@ -29,14 +28,19 @@ void start_screen()
 {
     const TerminalSize size = open_terminal() ? terminal_size() : TerminalSize{0, 0};
     if (size.columns == 0 || size.rows == 0) {
-        start_adapter(AdapterStart{colour_text_mode, unseen_columns, unseen_rows, true, terminal_colours, 0, 0});
+        start_adapter(AdapterStart{pc::colour_text_80x25, unseen_columns, unseen_rows, true, terminal_colours, 0, 0});
         return;
     }
     const uint16_t columns = smaller(size.columns, most_columns);
     const uint16_t rows =
         smaller(smaller(size.rows, most_rows), static_cast<uint16_t>(video_memory_size / (2 * columns)));
-    start_adapter(AdapterStart{
-        colour_text_mode, static_cast<uint8_t>(columns), static_cast<uint8_t>(rows), true, terminal_colours, 0, 0});
+    start_adapter(AdapterStart{pc::colour_text_80x25,
+                               static_cast<uint8_t>(columns),
+                               static_cast<uint8_t>(rows),
+                               true,
+                               terminal_colours,
+                               0,
+                               0});
     leave_cursor_unplaced();
     show_adapter_on_terminal();
 }

@@ -78,7 +78,7 @@ check_compile_flags() {
   compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' build-package/CMakeCache.txt)
   echo 'int main() {}' | "$compiler" -fcf-protection -x c++ -fsyntax-only - 2>/dev/null && wanted+=(-fcf-protection)
   local program_commands
-  program_commands=$(grep '"command"' "$commands" | grep -E 'zelmor_host\.dir|zelmor\.dir') || true
+  program_commands=$(grep '"command"' "$commands" | grep -E 'zelmor_core\.dir|host_platform\.dir|zelmor_entry\.dir|zelmor\.dir') || true
   if [ -z "$program_commands" ]; then
     fail "no compile command of the program in $commands"
     return

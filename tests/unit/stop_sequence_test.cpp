@@ -14,7 +14,7 @@
 #include "normaliser/stop.h"
 #include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
-#include "platform/host/pc_adapter.h"
+#include "platform/host/pc/pc_adapter.h"
 #include "platform/host/posix_calls.h"
 #include "platform/interrupts.h"
 #include "support/child_process.h"

@@ -1,10 +1,10 @@
-#include "platform/host/job_control.h"
+#include "platform/host/terminal/job_control.h"
 
 #include <signal.h>
 #include <unistd.h>
 
 #include "platform/host/host_process.h"
-#include "platform/host/terminal_display.h"
+#include "platform/host/terminal/terminal_display.h"
 
 namespace {
 

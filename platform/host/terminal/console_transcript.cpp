@@ -7,10 +7,10 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "platform/host/console_log.h"
-#include "platform/host/cp437_glyphs.h"
 #include "platform/host/host_signals.h"
-#include "platform/host/terminal_display.h"
+#include "platform/host/terminal/console_transcript.h"
+#include "platform/host/terminal/cp437_glyphs.h"
+#include "platform/host/terminal/terminal_display.h"
 #include "platform/host/write_all.h"
 
 namespace {

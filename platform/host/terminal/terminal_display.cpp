@@ -4,26 +4,27 @@
 // Parts: the output buffer and the terminal's state as drawn; holding the terminal (a screen that
 // stands apart from the user's is drawn whole when the terminal is taken); the adapter's events;
 // pausing and ending.
-#include "platform/host/terminal_display.h"
+#include "platform/host/terminal/terminal_display.h"
 
 #include <stdio.h>
 #include <string.h>
 
-#include "platform/host/cp437_glyphs.h"
+#include "platform/host/files/folder_lock.h"
 #include "platform/host/host_process.h"
-#include "platform/host/job_control.h"
-#include "platform/host/pc_adapter.h"
-#include "platform/host/terminal.h"
+#include "platform/host/pc/pc_adapter.h"
+#include "platform/host/terminal/cp437_glyphs.h"
+#include "platform/host/terminal/job_control.h"
+#include "platform/host/terminal/terminal.h"
 
 namespace {
 
+using host::terminal_colours;
 using host::TerminalTake;
 
 constexpr size_t most_cells = host::video_memory_size / 2;
 constexpr uint32_t unknown_cell = 0xFFFFFFFF;
 constexpr int unknown = -1;
 constexpr uint8_t blank = ' ';
-constexpr uint8_t terminal_colours = 0x07;  // drawn in the terminal's own colours
 constexpr uint8_t bright = 0x08;
 constexpr int foreground_base = 30;
 constexpr int bright_foreground_base = 90;

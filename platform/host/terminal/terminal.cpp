@@ -1,6 +1,6 @@
 // The terminal on standard error: opening it, holding it (lock and settings), asking it where its
 // cursor is, writing to it without ever blocking past a termination request, and its keys.
-#include "platform/host/terminal.h"
+#include "platform/host/terminal/terminal.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "platform/host/host_signals.h"
-#include "platform/host/job_control.h"
+#include "platform/host/terminal/job_control.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The PC font's glyphs as the terminal's character set writes them: UTF-8 as they are, any other
 // character set through the C library's conversion, and an ASCII stand-in for a glyph it lacks.
-#include "platform/host/cp437_glyphs.h"
+#include "platform/host/terminal/cp437_glyphs.h"
 
 #include <iconv.h>
 #include <langinfo.h>

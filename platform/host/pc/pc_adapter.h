@@ -1,10 +1,12 @@
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
 #include "platform/bios.h"
 
 // The host's model of a PC text adapter: the BIOS data area fields the console reads, video
-// memory, the CRT controller's registers and status port, and the BIOS functions over them.
+// memory, the CRT controller's registers and status port; the BIOS and machine functions work
+// over it.
 namespace host {
 
 constexpr uint16_t video_memory_size = 0x8000;
@@ -67,5 +69,34 @@ struct ShownScreen {
 };
 
 ShownScreen shown_screen();
+
+// What the BIOS and machine functions over the model share with it.
+
+extern const AdapterWatcher* adapter_watcher;
+
+// Tells the watcher, if there is one and it listens for the event.
+template<typename Event, typename... Arguments>
+void tell(Event AdapterWatcher::*event, Arguments... arguments)
+{
+    if (adapter_watcher != nullptr && adapter_watcher->*event != nullptr)
+        (adapter_watcher->*event)(arguments...);
+}
+
+// The memory region of a segment and offset, null outside the BIOS data area and video memory.
+uint8_t* memory_of(uint16_t segment, uint16_t& offset);
+
+uint8_t mode();
+uint8_t columns();
+uint8_t* cell(uint8_t row, uint8_t column);
+void blank_cells(uint8_t* cells, size_t bytes, uint8_t attribute);
+void store_cursor(uint8_t row, uint8_t column);
+
+// Asks the watcher where an unplaced cursor goes.
+void place_cursor();
+
+// An unplaced cursor is placed before its bytes in the BIOS data area are read or written.
+void place_cursor_at(uint16_t segment, uint16_t offset);
+
+uint16_t crtc_port();
 
 }

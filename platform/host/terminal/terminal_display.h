@@ -5,6 +5,9 @@
 // the terminal; while another run holds it, the model waits and is drawn when its turn comes.
 namespace host {
 
+// The attribute drawn in the terminal's own colours rather than in colours of its own.
+constexpr uint8_t terminal_colours = 0x07;
+
 // From now on the terminal shows the model; it is taken to show the model's cells already, so
 // only what changes is drawn. At the end the screen is drawn, waiting for the terminal if need
 // be, and the terminal is given back in its usual state.

@@ -1,0 +1,45 @@
+#include "platform/host/files/open_files.h"
+
+#include "platform/host/posix_calls.h"
+
+namespace {
+
+using host::files::handle_count;
+using host::files::host_buffer_size;
+using host::files::OpenFile;
+
+constexpr dos::Handle first_file_handle = dos::last_standard_handle + 1;
+
+OpenFile open_files[handle_count];
+uint8_t host_buffers[handle_count][host_buffer_size];
+
+}
+
+namespace host::files {
+
+OpenFile* file_of(dos::Handle handle)
+{
+    if (handle < first_file_handle || handle >= handle_count || !open_files[handle].in_use)
+        return nullptr;
+    return &open_files[handle];
+}
+
+dos::ErrorCode new_handle(int fd, bool writing, dos::Handle& handle)
+{
+    for (dos::Handle h = first_file_handle; h < handle_count; ++h) {
+        if (!open_files[h].in_use) {
+            open_files[h] = OpenFile{fd, true, writing, 0, 0, 0, 0};
+            handle = h;
+            return 0;
+        }
+    }
+    posix.close(fd);
+    return dos::too_many_open_files;
+}
+
+uint8_t* buffer_of(const OpenFile& file)
+{
+    return host_buffers[&file - open_files];
+}
+
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <stdint.h>
+#include <sys/types.h>
+
+#include "platform/dos.h"
+
+// The program's own open files by handle, from the first after the standard ones, each with a
+// large buffer of its own, as DOS kept disk buffers.
+namespace host::files {
+
+constexpr dos::Handle handle_count = 20;
+constexpr uint32_t host_buffer_size = 64 * 1024;
+
+struct OpenFile {
+    int fd;
+    bool in_use;
+    bool writing;
+    uint32_t buffer_pos;
+    uint32_t buffer_end;
+    off_t written;       // bytes handed to the host so far
+    off_t written_back;  // of those, the bytes whose write-back has been started
+};
+
+// The open file of a handle, or null when the handle holds none of the program's files.
+OpenFile* file_of(dos::Handle handle);
+
+// The lowest free handle for the descriptor; with none free the descriptor is closed.
+dos::ErrorCode new_handle(int fd, bool writing, dos::Handle& handle);
+
+uint8_t* buffer_of(const OpenFile& file);
+
+}

@@ -1,0 +1,116 @@
+// Memory outside the program's segment and the I/O ports over the host's PC adapter model: the
+// BIOS data area, video memory, and the CRT controller's index, data and status ports.
+#include "platform/machine.h"
+
+#include "platform/host/host_signals.h"
+#include "platform/host/pc/pc_adapter.h"
+#include "platform/pc_layout.h"
+
+namespace {
+
+using host::adapter;
+
+constexpr uint8_t crtc_register_mask = 31;
+
+// One byte stored as the program's own store would be: counted when it lands in video memory
+// outside a retrace taken with interrupts off.
+void store_byte(uint16_t segment, uint16_t offset, uint8_t value)
+{
+    host::at_platform_call();
+    host::place_cursor_at(segment, offset);
+    uint8_t* memory = host::memory_of(segment, offset);
+    if (memory == nullptr)
+        return;
+    memory[offset] = value;
+    if (memory != adapter.bios_data && !(adapter.interrupts_disabled && adapter.in_retrace_since_disabled))
+        ++adapter.stores_outside_guarded_retrace;
+}
+
+}
+
+namespace machine {
+
+uint8_t read_byte(uint16_t segment, uint16_t offset)
+{
+    host::at_platform_call();
+    host::place_cursor_at(segment, offset);
+    uint8_t* memory = host::memory_of(segment, offset);
+    return memory != nullptr ? memory[offset] : 0xFF;
+}
+
+uint16_t read_word(uint16_t segment, uint16_t offset)
+{
+    return static_cast<uint16_t>(read_byte(segment, offset) | read_byte(segment, static_cast<uint16_t>(offset + 1))
+                                                                  << 8);
+}
+
+// One cell of video memory per call while the console writes: both bytes in one step.
+void write_word(uint16_t segment, uint16_t offset, uint16_t value)
+{
+    host::at_platform_call();
+    uint16_t next = static_cast<uint16_t>(offset + 1);
+    uint8_t* memory = host::memory_of(segment, offset);
+    if (memory != nullptr && memory == host::memory_of(segment, next)) {
+        memory[offset] = static_cast<uint8_t>(value);
+        memory[offset + 1] = static_cast<uint8_t>(value >> 8);
+        return;
+    }
+    store_byte(segment, offset, static_cast<uint8_t>(value));
+    store_byte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+}
+
+void write_words(uint16_t segment, uint16_t offset, const uint16_t* words, uint16_t count)
+{
+    host::at_platform_call();
+    uint16_t last = static_cast<uint16_t>(offset + 2 * count - 1);
+    uint8_t* memory = host::memory_of(segment, offset);
+    if (count == 0 || memory == nullptr || last < offset || memory != host::memory_of(segment, last)) {
+        for (uint16_t i = 0; i < count; ++i)
+            write_word(segment, static_cast<uint16_t>(offset + 2 * i), words[i]);
+        return;
+    }
+    for (uint16_t i = 0; i < count; ++i) {
+        memory[offset + 2 * i] = static_cast<uint8_t>(words[i]);
+        memory[offset + 2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+    }
+}
+
+uint8_t in_byte(uint16_t port)
+{
+    host::at_platform_call();
+    if (port == host::crtc_port() + pc::crtc_status_port_offset) {
+        ++adapter.status_reads;
+        adapter.status ^= 1;
+        adapter.in_retrace_since_disabled = adapter.interrupts_disabled && (adapter.status & 1) != 0;
+        return adapter.status;
+    }
+    if (port == host::crtc_port() + 1)
+        return adapter.crtc_registers[adapter.crtc_index & crtc_register_mask];
+    return 0xFF;
+}
+
+void out_byte(uint16_t port, uint8_t value)
+{
+    host::at_platform_call();
+    if (port == host::crtc_port())
+        adapter.crtc_index = value;
+    else if (port == host::crtc_port() + 1) {
+        const uint8_t index = adapter.crtc_index & crtc_register_mask;
+        adapter.crtc_registers[index] = value;
+        if (index == pc::crtc_cursor_low)
+            host::tell(&host::AdapterWatcher::cursor_moved);
+    }
+}
+
+void disable_interrupts()
+{
+    adapter.interrupts_disabled = true;
+    adapter.in_retrace_since_disabled = false;
+}
+
+void enable_interrupts()
+{
+    adapter.interrupts_disabled = false;
+}
+
+}
