@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# clang-tidy's checks of .clang-tidy over the core and the host platform, with the compile commands
-# of the host build (configured here when it is not). The files are checked side by side, each
+# clang-tidy's checks of .clang-tidy over the core, the host platform and the tests built on the
+# host (tests/.clang-tidy adds their headers), with the compile commands of the host build
+# (configured here when it is not). The files are checked side by side, each
 # into a log of its own, and the logs are printed whole one after another.
 set -euo pipefail
 tidy=$(command -v clang-tidy-14 || command -v clang-tidy || true)
@@ -9,7 +10,9 @@ if [ -z "$tidy" ]; then
   exit 0
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-mapfile -t files < <(find textfile normaliser console platform/host -type f -name '*.cpp' | sort)
+mapfile -t files < <(find textfile normaliser console platform/host \
+  tests/unit tests/end_to_end tests/support tests/injection tests/fuzz tests/differential \
+  -type f -name '*.cpp' | sort)
 logs=build/clang-tidy
 rm -rf "$logs"
 mkdir -p "$logs"
