@@ -23,9 +23,9 @@
 #include "platform/host/files/folders.h"
 #include "platform/host/files/open_files.h"
 #include "platform/host/files/write_back.h"
-#include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/posix_calls.h"
+#include "platform/host/process.h"
 #include "platform/host/terminal/console_transcript.h"
 
 namespace {

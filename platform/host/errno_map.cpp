@@ -1,8 +1,8 @@
 #include <errno.h>
 
 #include "platform/host/errno_map.h"
-#include "platform/host/host_process.h"
 #include "platform/host/interrupts.h"
+#include "platform/host/process.h"
 
 namespace {
 

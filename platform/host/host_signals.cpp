@@ -2,8 +2,8 @@
 
 #include <signal.h>
 
-#include "platform/host/host_process.h"
 #include "platform/host/interrupts.h"
+#include "platform/host/process.h"
 #include "platform/host/terminal/job_control.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // The interrupt vectors on the host: a table of entries, the system's own ones at start.
 #include "platform/interrupts.h"
 
-#include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/interrupts.h"
+#include "platform/host/process.h"
 #include "platform/interrupt_handlers.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/information_words.h"
-#include "platform/host/screen_start.h"
+#include "platform/host/pc/screen_start.h"
+#include "platform/host/process.h"
 #include "platform/program_entry.h"
 
 int main(int argc, char** argv)

@@ -50,7 +50,9 @@ Outcome run_in(const std::string& folder, const std::string& program, const std:
         setup(folder);
     Outcome outcome{run_program(program, arguments, folder), {}};
     for (const std::string& left : folder_names(folder)) {
-        const std::string path = folder + "/" + left;
+        std::string path = folder;
+        path += '/';
+        path += left;
         struct stat status;
         const bool regular = lstat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
         outcome.files.emplace_back(left, regular ? read_file(path) : std::string("(not a file)"));

@@ -306,7 +306,7 @@ private:
         return !(call == "fchown" && fault == "EPERM");
     }
 
-    const Fixture fixture_;
+    Fixture fixture_;
     std::string normal_error_;
     std::string plan_call_;
     long plan_turn_ = 0;

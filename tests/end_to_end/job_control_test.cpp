@@ -61,36 +61,36 @@ protected:
     {
         if (!TmuxTerminal::available())
             GTEST_SKIP() << "tmux is not installed: the terminal tests need it (scripts/packages)";
-        write_file(folder_ / "jobs.txt", job_input());
-        terminal_.start_shell(folder_.path());
-        terminal_.wait_for_prompt();
-        terminal_.run_line("ulimit -c 0; stty tostop; stty -a > before.txt");
+        write_file(folder / "jobs.txt", job_input());
+        terminal.start_shell(folder.path());
+        terminal.wait_for_prompt();
+        terminal.run_line("ulimit -c 0; stty tostop; stty -a > before.txt");
     }
 
     // Starts the run and waits until it is drawing its warnings.
     void start_run()
     {
-        terminal_.type(std::string(ZELMOR_BINARY) + " jobs.txt");
-        terminal_.press("Enter");
-        ASSERT_TRUE(terminal_.wait_for_text("too long")) << "the run showed no warning";
+        terminal.type(std::string(ZELMOR_BINARY) + " jobs.txt");
+        terminal.press("Enter");
+        ASSERT_TRUE(terminal.wait_for_text("too long")) << "the run showed no warning";
     }
 
     // The last warnings, one a row, with the cursor's row under them.
     void expect_last_warnings_shown()
     {
-        const std::vector<std::string> rows = terminal_.screen();
+        const std::vector<std::string> rows = terminal.screen();
         for (int row = 0; row < 23; ++row)
             EXPECT_EQ(rows[static_cast<size_t>(row)], warning(2 * line_pairs - 1 - 2 * (22 - row)));
     }
 
     void expect_settings_as_before(const std::string& name)
     {
-        EXPECT_EQ(terminal_.run_line("stty -a > " + name), 0);
-        EXPECT_EQ(read_file(folder_ / name), read_file(folder_ / "before.txt")) << name;
+        EXPECT_EQ(terminal.run_line("stty -a > " + name), 0);
+        EXPECT_EQ(read_file(folder / name), read_file(folder / "before.txt")) << name;
     }
 
-    ScratchFolder folder_;
-    TmuxTerminal terminal_{80, 24};
+    ScratchFolder folder;
+    TmuxTerminal terminal{80, 24};
 };
 
 // Stopped, the terminal is the shell's as before; continued, the run draws its whole screen again
@@ -98,13 +98,13 @@ protected:
 TEST_F(JobControl, StopThenForegroundGivesTheTerminalBackAndRedraws)
 {
     start_run();
-    terminal_.press("C-z");
-    EXPECT_EQ(terminal_.wait_for_prompt(), stopped_status);
+    terminal.press("C-z");
+    EXPECT_EQ(terminal.wait_for_prompt(), stopped_status);
     expect_settings_as_before("stopped.txt");
-    expect_long_line_wraps(terminal_);
-    EXPECT_EQ(terminal_.run_line("fg"), 0);
+    expect_long_line_wraps(terminal);
+    EXPECT_EQ(terminal.run_line("fg"), 0);
     expect_last_warnings_shown();
-    EXPECT_EQ(read_file(folder_ / "jobs.txt"), job_result());
+    EXPECT_EQ(read_file(folder / "jobs.txt"), job_result());
     expect_settings_as_before("after.txt");
 }
 
@@ -113,27 +113,27 @@ TEST_F(JobControl, StopThenForegroundGivesTheTerminalBackAndRedraws)
 TEST_F(JobControl, StopThenBackgroundRunsToTheEnd)
 {
     start_run();
-    terminal_.press("C-z");
-    EXPECT_EQ(terminal_.wait_for_prompt(), stopped_status);
-    EXPECT_EQ(terminal_.run_line("bg"), 0);
-    EXPECT_EQ(terminal_.run_line("wait %1"), 0);
-    EXPECT_EQ(read_file(folder_ / "jobs.txt"), job_result());
-    for (const std::string& row : terminal_.history())
+    terminal.press("C-z");
+    EXPECT_EQ(terminal.wait_for_prompt(), stopped_status);
+    EXPECT_EQ(terminal.run_line("bg"), 0);
+    EXPECT_EQ(terminal.run_line("wait %1"), 0);
+    EXPECT_EQ(read_file(folder / "jobs.txt"), job_result());
+    for (const std::string& row : terminal.history())
         EXPECT_EQ(row.find("tty output"), std::string::npos) << row;
-    for (const std::string& row : terminal_.screen())
+    for (const std::string& row : terminal.screen())
         EXPECT_EQ(row.find("tty output"), std::string::npos) << row;
     expect_settings_as_before("after.txt");
-    expect_long_line_wraps(terminal_);
+    expect_long_line_wraps(terminal);
 }
 
 // The quit key ends the run as the quit signal does, with the terminal given back first.
 TEST_F(JobControl, QuitGivesTheTerminalBack)
 {
     start_run();
-    terminal_.press("C-\\");
-    EXPECT_EQ(terminal_.wait_for_prompt(), quit_status);
+    terminal.press("C-\\");
+    EXPECT_EQ(terminal.wait_for_prompt(), quit_status);
     expect_settings_as_before("after.txt");
-    expect_long_line_wraps(terminal_);
+    expect_long_line_wraps(terminal);
 }
 
 // With the terminal's output stopped (Ctrl-S) while the run draws, a termination request still

@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "platform/host/host_process.h"
+#include "platform/host/process.h"
 #include "support/scratch_folder.h"
 
 namespace {

@@ -12,6 +12,9 @@
 namespace {
 
 constexpr uint8_t most_set_characters = 7;
+// The first byte read as a signed width: its top bit stands for minus this.
+constexpr int16_t signed_byte_span = 256;
+constexpr uint8_t sign_bit = 0x80;
 
 ShortString short_string_of(const uint8_t* bytes, size_t count)
 {
@@ -82,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint8_t shape = data[0];
     const size_t set_length = shape % (most_set_characters + 1);
-    const int16_t width = static_cast<int8_t>(shape);
+    const int16_t width = static_cast<int16_t>((shape & sign_bit) != 0 ? shape - signed_byte_span : shape);
     if (size - 1 < set_length)
         return 0;
     const ShortString set = short_string_of(data + 1, set_length);

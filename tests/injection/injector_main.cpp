@@ -1,9 +1,9 @@
 // The Linux program with its host calls under a plan: zelmor_fault_injection PLAN REPORT FILE.
 #include "injection/injected_calls.h"
 #include "normaliser/program.h"
-#include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
-#include "platform/host/screen_start.h"
+#include "platform/host/pc/screen_start.h"
+#include "platform/host/process.h"
 
 namespace {
 

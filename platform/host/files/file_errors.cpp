@@ -4,8 +4,8 @@
 
 #include "platform/failure_codes.h"
 #include "platform/host/errno_map.h"
-#include "platform/host/host_process.h"
 #include "platform/host/posix_calls.h"
+#include "platform/host/process.h"
 
 namespace host::files {
 

@@ -6,9 +6,9 @@
 
 #include "platform/host/files/file_errors.h"
 #include "platform/host/files/folders.h"
-#include "platform/host/host_process.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/posix_calls.h"
+#include "platform/host/process.h"
 #include "platform/host/terminal/terminal_display.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "platform/host/background_sync.h"
 #include "platform/host/errno_map.h"
 #include "platform/host/files/file_errors.h"
-#include "platform/host/host_process.h"
 #include "platform/host/posix_calls.h"
+#include "platform/host/process.h"
 #include "platform/host/terminal/console_transcript.h"
 #include "platform/host/write_all.h"
 

@@ -3,7 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "platform/host/host_process.h"
+#include "platform/host/process.h"
 #include "platform/host/terminal/terminal_display.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string.h>
 
 #include "platform/host/files/folder_lock.h"
-#include "platform/host/host_process.h"
 #include "platform/host/pc/pc_adapter.h"
+#include "platform/host/process.h"
 #include "platform/host/terminal/cp437_glyphs.h"
 #include "platform/host/terminal/job_control.h"
 #include "platform/host/terminal/terminal.h"

@@ -1,7 +1,7 @@
 // The adapter the program starts with: on a terminal, a colour text screen of the terminal's size,
 // or as much of it as a PC's video memory holds, drawn from its top-left corner, with the cursor
 // placed where the terminal's is once that is needed; elsewhere an unseen 80 × 25 screen.
-#include "platform/host/screen_start.h"
+#include "platform/host/pc/screen_start.h"
 
 #include "platform/host/pc/pc_adapter.h"
 #include "platform/host/terminal/terminal.h"
