@@ -47,6 +47,12 @@ void feed_line(Cursor& cursor)
         bios::scroll_up(1, text_attribute, whole_screen());
 }
 
+// The characters with a cursor rule of their own; every other one is stored as a cell.
+constexpr bool has_cursor_rule(uint8_t character)
+{
+    return character == bell || character == backspace || character == line_feed || character == carriage_return;
+}
+
 // The one set of cursor rules, whichever way the cell itself is written (store(cursor, character)).
 template<typename StoreCell>
 void advance(Cursor& cursor, uint8_t character, StoreCell store)
@@ -102,9 +108,11 @@ struct VideoMemory {
                            machine::read_word(pc::bios_data_segment, pc::column_count_offset)};
     }
 
+    uint16_t offset_of(Cursor cursor) const { return static_cast<uint16_t>(2 * (cursor.row * width + cursor.column)); }
+
     void operator()(Cursor cursor, uint8_t character) const
     {
-        const uint16_t offset = static_cast<uint16_t>(2 * (cursor.row * width + cursor.column));
+        const uint16_t offset = offset_of(cursor);
         const uint16_t cell = static_cast<uint16_t>(character | text_attribute << 8);
         if (!screen.wait_for_retrace) {
             machine::write_word(segment, offset, cell);
@@ -118,13 +126,8 @@ struct VideoMemory {
     // Stores count characters side by side from the cursor on, in one call.
     void store_run(Cursor cursor, const uint8_t* characters, uint16_t count) const
     {
-        uint16_t cells[longest_run];
-        for (uint16_t i = 0; i < count; ++i)
-            cells[i] = static_cast<uint16_t>(characters[i] | text_attribute << 8);
-        machine::write_words(segment, static_cast<uint16_t>(2 * (cursor.row * width + cursor.column)), cells, count);
+        machine::write_cells(segment, offset_of(cursor), characters, text_attribute, count);
     }
-
-    static constexpr uint16_t longest_run = 80;
 };
 
 // How many of the characters, up to limit, are stored as cells and leave the cursor on its row:
@@ -132,12 +135,8 @@ struct VideoMemory {
 uint16_t plain_cells(const uint8_t* characters, uint16_t limit)
 {
     uint16_t count = 0;
-    while (count < limit) {
-        const uint8_t character = characters[count];
-        if (character == bell || character == backspace || character == line_feed || character == carriage_return)
-            break;
+    while (count < limit && !has_cursor_rule(characters[count]))
         ++count;
-    }
     return count;
 }
 
@@ -191,8 +190,6 @@ void put_on_screen(const uint8_t* characters, uint16_t count)
             limit = 0;
         else if (limit > before_last_column)
             limit = static_cast<uint16_t>(before_last_column);
-        if (limit > VideoMemory::longest_run)
-            limit = VideoMemory::longest_run;
         const uint16_t run = screen.wait_for_retrace ? 0 : plain_cells(characters + i, limit);
         if (run > 0) {
             video_memory.store_run(cursor, characters + i, run);

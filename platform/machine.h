@@ -7,8 +7,9 @@ namespace machine {
 uint8_t read_byte(uint16_t segment, uint16_t offset);
 uint16_t read_word(uint16_t segment, uint16_t offset);
 void write_word(uint16_t segment, uint16_t offset, uint16_t value);
-// count words from offset on, in order: a run of screen cells in one call.
-void write_words(uint16_t segment, uint16_t offset, const uint16_t* words, uint16_t count);
+// count screen cells from offset on, in order, each a character with the attribute: a run of
+// cells in one call.
+void write_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint8_t attribute, uint16_t count);
 
 uint8_t in_byte(uint16_t port);
 void out_byte(uint16_t port, uint8_t value);

@@ -20,10 +20,11 @@ void write_word(uint16_t segment, uint16_t offset, uint16_t value)
     io::far_write_word(segment, offset, value);
 }
 
-void write_words(uint16_t segment, uint16_t offset, const uint16_t* words, uint16_t count)
+void write_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint8_t attribute, uint16_t count)
 {
     for (uint16_t i = 0; i < count; ++i)
-        io::far_write_word(segment, static_cast<uint16_t>(offset + 2 * i), words[i]);
+        io::far_write_word(
+            segment, static_cast<uint16_t>(offset + 2 * i), static_cast<uint16_t>(characters[i] | attribute << 8));
 }
 
 uint8_t in_byte(uint16_t port)

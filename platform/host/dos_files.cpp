@@ -14,7 +14,6 @@
 #include "platform/dos.h"
 #include "platform/failure_codes.h"
 #include "platform/host/background_sync.h"
-#include "platform/host/errno_map.h"
 #include "platform/host/files/erase_marking.h"
 #include "platform/host/files/file_checks.h"
 #include "platform/host/files/file_errors.h"
@@ -30,6 +29,7 @@
 
 namespace {
 
+using host::close_failed;
 using host::posix;
 using host::retried;
 using host::files::close_after;
@@ -41,6 +41,7 @@ using host::files::may_reuse;
 using host::files::name_error;
 using host::files::new_handle;
 using host::files::other_error;
+using host::files::reading_error;
 using host::files::stop_nonblocking;
 using host::files::sync_directory_of;
 using host::files::take_read_file_status;
@@ -137,7 +138,7 @@ ErrorCode close_file(Handle handle)
             code = writing_error(errno);
     }
     // A file only read has nothing to write back: a failure at its close is a general one.
-    if (posix.close(file->fd) != 0 && code == 0 && errno != EINTR)
+    if (close_failed(file->fd) && code == 0)
         code = file->writing ? writing_error(errno) : other_error(errno);
     return code;
 }
@@ -155,7 +156,7 @@ ErrorCode read_file(Handle handle, uint8_t* buffer, uint16_t count, uint16_t& do
         const ssize_t got =
             retried(posix.read, file->fd, static_cast<void*>(own), size_t{host::files::host_buffer_size});
         if (got < 0)
-            return host::error_from_errno(errno, host::FileStep::reading);
+            return reading_error(errno);
         file->buffer_pos = 0;
         file->buffer_end = static_cast<uint32_t>(got);
     }
@@ -233,6 +234,9 @@ ErrorCode rename_file(const char* old_name, const char* new_name)
             : retried(posix.renameat2, AT_FDCWD, old_name, AT_FDCWD, new_name, static_cast<unsigned>(RENAME_NOREPLACE));
     if (result != 0) {
         const int error = errno;
+        // Only a missing name needs telling which of the two it is.
+        if (error != ENOENT)
+            return other_error(error);
         const ErrorCode code = name_error(error, old_name);
         return code == path_not_found ? code : name_error(error, new_name);
     }

@@ -10,7 +10,8 @@ enum class InformationWord : uint8_t { none, help, version };
 
 InformationWord information_word(int count, const char* const* values);
 
-// Writes the usage or the version to standard output and gives the exit status, 0. It runs before
+// Writes the usage or the version to standard output and gives the exit status: 0, or 1 when the
+// text did not reach standard output whole. It runs before
 // anything is set up, so it touches no file and no terminal setting.
 int answer(InformationWord word);
 

@@ -12,18 +12,24 @@ using host::adapter;
 
 constexpr uint8_t crtc_register_mask = 31;
 
-// One byte stored as the program's own store would be: counted when it lands in video memory
-// outside a retrace taken with interrupts off.
+// What every store does besides storing, however many bytes it takes at once: an unplaced cursor
+// is placed before its bytes are written, and a store into video memory outside a retrace taken
+// with interrupts off is counted.
+void note_store(uint16_t segment, uint16_t offset, const uint8_t* memory)
+{
+    host::place_cursor_at(segment, offset);
+    if (memory != nullptr && memory != adapter.bios_data &&
+        !(adapter.interrupts_disabled && adapter.in_retrace_since_disabled))
+        ++adapter.stores_outside_guarded_retrace;
+}
+
 void store_byte(uint16_t segment, uint16_t offset, uint8_t value)
 {
     host::at_platform_call();
-    host::place_cursor_at(segment, offset);
     uint8_t* memory = host::memory_of(segment, offset);
-    if (memory == nullptr)
-        return;
-    memory[offset] = value;
-    if (memory != adapter.bios_data && !(adapter.interrupts_disabled && adapter.in_retrace_since_disabled))
-        ++adapter.stores_outside_guarded_retrace;
+    note_store(segment, offset, memory);
+    if (memory != nullptr)
+        memory[offset] = value;
 }
 
 }
@@ -51,6 +57,7 @@ void write_word(uint16_t segment, uint16_t offset, uint16_t value)
     uint16_t next = static_cast<uint16_t>(offset + 1);
     uint8_t* memory = host::memory_of(segment, offset);
     if (memory != nullptr && memory == host::memory_of(segment, next)) {
+        note_store(segment, offset, memory);
         memory[offset] = static_cast<uint8_t>(value);
         memory[offset + 1] = static_cast<uint8_t>(value >> 8);
         return;
@@ -59,19 +66,21 @@ void write_word(uint16_t segment, uint16_t offset, uint16_t value)
     store_byte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
 }
 
-void write_words(uint16_t segment, uint16_t offset, const uint16_t* words, uint16_t count)
+void write_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint8_t attribute, uint16_t count)
 {
     host::at_platform_call();
     uint16_t last = static_cast<uint16_t>(offset + 2 * count - 1);
     uint8_t* memory = host::memory_of(segment, offset);
     if (count == 0 || memory == nullptr || last < offset || memory != host::memory_of(segment, last)) {
         for (uint16_t i = 0; i < count; ++i)
-            write_word(segment, static_cast<uint16_t>(offset + 2 * i), words[i]);
+            write_word(
+                segment, static_cast<uint16_t>(offset + 2 * i), static_cast<uint16_t>(characters[i] | attribute << 8));
         return;
     }
     for (uint16_t i = 0; i < count; ++i) {
-        memory[offset + 2 * i] = static_cast<uint8_t>(words[i]);
-        memory[offset + 2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
+        note_store(segment, static_cast<uint16_t>(offset + 2 * i), memory);
+        memory[offset + 2 * i] = characters[i];
+        memory[offset + 2 * i + 1] = attribute;
     }
 }
 

@@ -33,16 +33,6 @@ struct PosixCalls {
 
 extern PosixCalls posix;
 
-inline bool call_failed(int result)
-{
-    return result < 0;
-}
-
-inline bool call_failed(ssize_t result)
-{
-    return result < 0;
-}
-
 // Makes a call again for as long as a caught signal interrupts it; the signal itself is acted on
 // at the next check for it. Not for close, which has released the descriptor even then.
 template<typename Result, typename... Parameters, typename... Arguments>
@@ -50,9 +40,16 @@ Result retried(Result (*call)(Parameters...), Arguments... arguments)
 {
     for (;;) {
         const Result result = call(arguments...);
-        if (!call_failed(result) || errno != EINTR)
+        if (result >= 0 || errno != EINTR)
             return result;
     }
+}
+
+// A close that fails. One interrupted by a signal has released the descriptor all the same, and is
+// not made again.
+inline bool close_failed(int fd)
+{
+    return posix.close(fd) != 0 && errno != EINTR;
 }
 
 }

@@ -10,12 +10,9 @@ namespace host {
 bool write_all(int fd, const uint8_t* bytes, size_t count)
 {
     while (count > 0) {
-        const ssize_t written = posix.write(fd, bytes, count);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t written = retried(posix.write, fd, static_cast<const void*>(bytes), count);
+        if (written < 0)
             return false;
-        }
         if (written == 0) {
             errno = ENOSPC;
             return false;

@@ -195,7 +195,7 @@ private:
 
     const Fixture& fixture_;
     Injection injection_;
-    const RunResult& run_;
+    RunResult run_;
     std::string what_;
     std::string left_;
     bool temporary_left_ = false;

@@ -19,6 +19,11 @@ dos::ErrorCode other_error(int error)
     return host::error_from_errno(error, host::FileStep::other);
 }
 
+dos::ErrorCode reading_error(int error)
+{
+    return host::error_from_errno(error, host::FileStep::reading);
+}
+
 dos::ErrorCode writing_error(int error)
 {
     return is_full_disk(error) ? disk_full : host::error_from_errno(error, host::FileStep::writing);

@@ -10,6 +10,9 @@ bool is_full_disk(int error);
 // A failure of any step but reading and writing data.
 dos::ErrorCode other_error(int error);
 
+// A failure while data comes in.
+dos::ErrorCode reading_error(int error);
+
 // A failure while data goes out; a full disk is the program's own disk_full.
 dos::ErrorCode writing_error(int error);
 

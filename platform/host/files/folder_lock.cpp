@@ -15,15 +15,6 @@ namespace {
 
 int locked_directory = -1;
 
-// A run that stops early gives the folder up at its end. The close of a descriptor that only held
-// a lock loses nothing and the exit status is chosen by then, so its result cannot matter.
-void unlock_directory_at_end()
-{
-    if (locked_directory >= 0)
-        close(locked_directory);
-    locked_directory = -1;
-}
-
 }
 
 namespace host::files {
@@ -32,9 +23,20 @@ dos::ErrorCode unlock_directory()
 {
     const int fd = locked_directory;
     locked_directory = -1;
-    if (fd >= 0 && posix.close(fd) != 0 && errno != EINTR)
+    if (fd >= 0 && close_failed(fd))
         return other_error(errno);
     return 0;
+}
+
+namespace {
+
+// A run that stops early gives the folder up at its end. The close of a descriptor that only held
+// a lock loses nothing and the exit status is chosen by then, so its result cannot matter.
+void unlock_directory_at_end()
+{
+    (void)unlock_directory();
+}
+
 }
 
 dos::ErrorCode lock_directory_of(const char* name)

@@ -39,7 +39,7 @@ dos::ErrorCode sync_directory_of(const char* name)
         return other_error(errno);
     if (retried(posix.fsync, fd) != 0)
         return close_after(fd, writing_error(errno));
-    if (posix.close(fd) != 0 && errno != EINTR)
+    if (close_failed(fd))
         return writing_error(errno);
     return 0;
 }

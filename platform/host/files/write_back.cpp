@@ -4,7 +4,6 @@
 #include <fcntl.h>
 
 #include "platform/host/background_sync.h"
-#include "platform/host/errno_map.h"
 #include "platform/host/files/file_errors.h"
 #include "platform/host/posix_calls.h"
 #include "platform/host/process.h"
@@ -17,6 +16,13 @@ using host::posix;
 using host::retried;
 using host::files::OpenFile;
 
+// A full disk is reported as the short write it is; any other failure as a failed write.
+dos::ErrorCode short_or_failed(int error, bool& short_write)
+{
+    short_write = host::files::is_full_disk(error);
+    return short_write ? 0 : host::files::writing_error(error);
+}
+
 constexpr off_t write_back_step = 1024 * 1024;
 
 dos::ErrorCode start_write_back(OpenFile& file, uint32_t count, bool& short_write)
@@ -28,10 +34,8 @@ dos::ErrorCode start_write_back(OpenFile& file, uint32_t count, bool& short_writ
                 file.fd,
                 file.written_back,
                 file.written - file.written_back,
-                static_cast<unsigned>(SYNC_FILE_RANGE_WRITE)) != 0) {
-        short_write = host::files::is_full_disk(errno);
-        return short_write ? 0 : host::files::writing_error(errno);
-    }
+                static_cast<unsigned>(SYNC_FILE_RANGE_WRITE)) != 0)
+        return short_or_failed(errno, short_write);
     file.written_back = file.written;
     host::sync_in_background(file.fd);
     return 0;
@@ -49,13 +53,9 @@ dos::ErrorCode flush(OpenFile& file, bool& short_write)
     if (count == 0)
         return 0;
     host::flush_console_log();
-    if (host::write_all(file.fd, buffer_of(file), count))
-        return start_write_back(file, count, short_write);
-    if (is_full_disk(errno)) {
-        short_write = true;
-        return 0;
-    }
-    return host::error_from_errno(errno, host::FileStep::writing);
+    if (!host::write_all(file.fd, buffer_of(file), count))
+        return short_or_failed(errno, short_write);
+    return start_write_back(file, count, short_write);
 }
 
 }

@@ -34,7 +34,7 @@ void fill(uint8_t attribute)
 
 }
 
-uint8_t* memory_of(uint16_t segment, uint16_t& offset)
+uint8_t* memory_of(uint16_t segment, uint16_t offset)
 {
     if (segment == pc::bios_data_segment && offset < sizeof adapter.bios_data)
         return adapter.bios_data;

@@ -83,7 +83,7 @@ void tell(Event AdapterWatcher::*event, Arguments... arguments)
 }
 
 // The memory region of a segment and offset, null outside the BIOS data area and video memory.
-uint8_t* memory_of(uint16_t segment, uint16_t& offset);
+uint8_t* memory_of(uint16_t segment, uint16_t offset);
 
 uint8_t mode();
 uint8_t columns();
