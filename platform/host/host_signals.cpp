@@ -28,15 +28,19 @@ extern "C" void note_signal(int signal_number)
 
 namespace host {
 
-// Without SA_RESTART a signal ends a wait of the process at once, so the main flow sees it.
-void catch_signals()
+void set_handler(int signal_number, void (*handler)(int))
 {
     struct sigaction action {};
-    action.sa_handler = note_signal;
+    action.sa_handler = handler;
     sigfillset(&action.sa_mask);
     action.sa_flags = 0;
+    sigaction(signal_number, &action, nullptr);
+}
+
+void catch_signals()
+{
     for (int signal_number : caught_signals)
-        sigaction(signal_number, &action, nullptr);
+        set_handler(signal_number, note_signal);
     // Console output never fails: a write to a reader that has gone is lost, and the run goes on.
     signal(SIGPIPE, SIG_IGN);
     catch_job_control_signals();

@@ -7,6 +7,10 @@ namespace host {
 
 void catch_signals();
 
+// Installs a handler that only notes its signal: every signal blocked while it runs, and without
+// SA_RESTART, so that a wait of the process ends at once and the main flow sees it.
+void set_handler(int signal_number, void (*handler)(int));
+
 // From the moment the program's vectors are given back, the end is already chosen: a break or a
 // termination request that comes later changes nothing.
 void ignore_signals_from_now();

@@ -47,8 +47,9 @@ void put_line(const uint8_t* text, uint16_t length, bool line_end)
 {
     uint8_t shown[line_limit * longest_glyph + 1];
     uint16_t used = 0;
+    const bool as_glyphs = to_terminal();
     for (uint16_t i = 0; i < length; ++i) {
-        if (!to_terminal()) {
+        if (!as_glyphs) {
             shown[used++] = text[i];
             continue;
         }

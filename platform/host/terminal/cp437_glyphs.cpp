@@ -71,8 +71,8 @@ void convert_glyph(iconv_t conversion, uint8_t code)
     size_t in_left = strlen(glyphs[code]);
     char* out = local_glyphs[code];
     size_t out_left = longest_glyph - 1;
-    iconv(conversion, nullptr, nullptr, nullptr, nullptr);
-    if (!is_open(conversion) || iconv(conversion, &in, &in_left, &out, &out_left) != 0 || in_left != 0 ||
+    if (!is_open(conversion) || iconv(conversion, nullptr, nullptr, nullptr, nullptr) != 0 ||
+        iconv(conversion, &in, &in_left, &out, &out_left) != 0 || in_left != 0 ||
         iconv(conversion, nullptr, nullptr, &out, &out_left) != 0) {
         local_glyphs[code][0] = stand_in_of(code);
         local_glyphs[code][1] = 0;

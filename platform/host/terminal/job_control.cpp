@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/host/host_signals.h"
 #include "platform/host/process.h"
 #include "platform/host/terminal/terminal_display.h"
 
@@ -22,15 +23,6 @@ extern "C" void note_job_control(int signal_number)
         continued = 1;
     else
         quit_requested = 1;
-}
-
-void set_handler(int signal_number, void (*handler)(int))
-{
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigfillset(&action.sa_mask);
-    action.sa_flags = 0;
-    sigaction(signal_number, &action, nullptr);
 }
 
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/host/host_signals.h"
+#include "platform/host/posix_calls.h"
 #include "platform/host/terminal/job_control.h"
 
 namespace {
@@ -82,8 +83,7 @@ void restore_settings()
 {
     if (!output_dropped && tcsetattr(input_fd, TCSADRAIN, &saved_settings) == 0)
         return;
-    while (tcsetattr(input_fd, TCSANOW, &saved_settings) != 0 && errno == EINTR) {
-    }
+    host::retried(tcsetattr, input_fd, TCSANOW, static_cast<const termios*>(&saved_settings));
 }
 
 int pending_input()
@@ -270,6 +270,8 @@ void write_to_terminal(const uint8_t* bytes, size_t count, TerminalWrite purpose
 {
     if (!held || output_dropped)
         return;
+    // Not through the table of file calls: the terminal is no file step, and its writes wait in
+    // their own way while it takes nothing.
     while (count > 0) {
         const ssize_t written = write(output_fd, bytes, count);
         if (written > 0) {
@@ -308,8 +310,7 @@ uint8_t read_terminal_key()
         return key;
     if (typed_taken < typed_count)
         return typed_keys[typed_taken++];
-    while (read(input_fd, &key, 1) < 0 && errno == EINTR) {
-    }
+    retried(read, input_fd, static_cast<void*>(&key), size_t{1});
     return key;
 }
 

@@ -122,14 +122,26 @@ int shown_columns(const host::ShownScreen& screen)
     return screen.columns < terminal.columns ? screen.columns : terminal.columns;
 }
 
-// The terminal's whole screen scrolls up by lines rows at its bottom, in its own colours.
-void scroll_terminal(int lines)
+// The rows above bottom_row (counted from 0) scroll up by lines rows, in the terminal's colours.
+void scroll_at(int bottom_row, int lines)
 {
     use_attribute(terminal_colours);
-    move_to(terminal.rows - 1, 0);
+    move_to(bottom_row, 0);
     for (int i = 0; i < lines; ++i)
         send("\x1B"
              "D");
+}
+
+// The terminal's whole screen scrolls up by lines rows at its bottom.
+void scroll_terminal(int lines)
+{
+    scroll_at(terminal.rows - 1, lines);
+}
+
+// A cell of the model as the drawn copy keeps it: character and attribute in one number.
+uint32_t cell_at(const host::ShownScreen& screen, size_t index)
+{
+    return static_cast<uint32_t>(screen.cells[2 * index] | screen.cells[2 * index + 1] << 8);
 }
 
 // The user's screen goes up into the scrollback, whole; the terminal is blank after it, also where
@@ -194,7 +206,7 @@ void draw_held()
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const size_t index = static_cast<size_t>(row) * screen.columns + static_cast<size_t>(column);
-            const uint32_t cell = static_cast<uint32_t>(screen.cells[2 * index] | screen.cells[2 * index + 1] << 8);
+            const uint32_t cell = cell_at(screen, index);
             if (drawn.cells[index] == cell)
                 continue;
             move_to(row, column);
@@ -248,10 +260,8 @@ void scrolled_up(uint8_t lines, bios::Window window)
             snprintf(region, sizeof region, "\x1B[1;%dr", screen.rows);
             send(region);
             drawn.cursor_row = unknown;
-            use_attribute(terminal_colours);
-            move_to(screen.rows - 1, 0);
-            send("\x1B"
-                 "D\x1B[r");
+            scroll_at(screen.rows - 1, 1);
+            send("\x1B[r");
             drawn.cursor_row = unknown;
         }
         const size_t kept = static_cast<size_t>(screen.rows - 1) * screen.columns;
@@ -341,7 +351,7 @@ void show_adapter_on_terminal()
     const ShownScreen screen = shown_screen();
     const size_t cells = static_cast<size_t>(screen.columns) * screen.rows;
     for (size_t i = 0; i < cells && i < most_cells; ++i)
-        drawn.cells[i] = static_cast<uint32_t>(screen.cells[2 * i] | screen.cells[2 * i + 1] << 8);
+        drawn.cells[i] = cell_at(screen, i);
     drawn.columns = screen.columns;
     drawn.rows = screen.rows;
     shown = true;
