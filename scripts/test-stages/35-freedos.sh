@@ -7,12 +7,8 @@ if [ ! -f "$kernel/freedos-boot-1440k.img" ]; then
   echo "skipping the FreeDOS tests: no boot floppy at $kernel/freedos-boot-1440k.img"
   exit 0
 fi
-for tool in qemu-system-i386 mcopy mkfs.fat; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipping the FreeDOS tests: $tool is not installed (scripts/run-tests installs it when run as root)"
-    exit 0
-  fi
-done
+source "$(dirname "$0")/require-tools"
+require_tools "the FreeDOS tests" qemu-system-i386 mcopy mkfs.fat
 cmake --preset dos >/dev/null
 cmake --build --preset dos
 tests/freedos/run_scenarios.sh build-dos "$kernel"

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <string>
 
+#include "support/child_process.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 #include "support/tmux_terminal.h"
@@ -61,8 +62,7 @@ TEST(BackgroundSync, TerminationDuringALargePassEndsTheRunAsEver)
     int log[2];
     ASSERT_EQ(pipe(log), 0);
     fcntl(log[1], F_SETPIPE_SZ, log_pipe_size);  // a smaller pipe only stops the pass sooner
-    const pid_t pid = fork();
-    if (pid == 0) {
+    const pid_t pid = start_child([&] {
         const int quiet = open("/dev/null", O_RDWR);
         dup2(quiet, 0);
         dup2(quiet, 1);
@@ -70,8 +70,7 @@ TEST(BackgroundSync, TerminationDuringALargePassEndsTheRunAsEver)
         close(log[0]);
         if (chdir(folder.path().c_str()) == 0)
             execl(ZELMOR_BINARY, ZELMOR_BINARY, "f.txt", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    });
     close(log[1]);
     for (int waited = 0; waited < 60000000 && size_of(folder / "~ZELMOR~.TMP") < helper_started; waited += 1000)
         usleep(1000);
@@ -81,14 +80,10 @@ TEST(BackgroundSync, TerminationDuringALargePassEndsTheRunAsEver)
     kill(pid, SIGTERM);
     EXPECT_TRUE(signal_pending(pid, SIGTERM));
     continue_process(pid);
-    char drained[4096];
-    while (read(log[0], drained, sizeof drained) > 0) {
-    }
-    close(log[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 255);
+    read_to_end(log[0]);
+    const ChildEnd end = wait_for_child(pid);
+    ASSERT_NE(end.exit_status, -1);
+    EXPECT_EQ(end.exit_status, 255);
     EXPECT_TRUE(read_file(folder / "f.txt") == input) << "input changed";
     EXPECT_TRUE(file_exists_at(folder / "~ZELMOR~.TMP"));
 }

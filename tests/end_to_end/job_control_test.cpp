@@ -12,6 +12,7 @@
 
 #include "support/scratch_folder.h"
 #include "support/tmux_terminal.h"
+#include "support/warning_text.h"
 
 namespace {
 
@@ -36,11 +37,6 @@ std::string job_result()
     for (int i = 0; i < line_pairs; ++i)
         text += "keep\r\n";
     return text;
-}
-
-std::string warning(int number)
-{
-    return "Line " + std::to_string(number) + " too long";
 }
 
 // A line of 100 characters, written with the terminal's own wrap: cut at column 80 if autowrap
@@ -80,7 +76,7 @@ protected:
     {
         const std::vector<std::string> rows = terminal.screen();
         for (int row = 0; row < 23; ++row)
-            EXPECT_EQ(rows[static_cast<size_t>(row)], warning(2 * line_pairs - 1 - 2 * (22 - row)));
+            EXPECT_EQ(rows[static_cast<size_t>(row)], too_long_warning(2 * line_pairs - 1 - 2 * (22 - row)));
     }
 
     void expect_settings_as_before(const std::string& name)

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -58,8 +59,7 @@ public:
 
     pid_t start(const std::string& folder, const std::string& argument)
     {
-        pid_ = fork();
-        if (pid_ == 0) {
+        pid_ = start_child([&] {
             setsid();
             ioctl(terminal_, TIOCSCTTY, 0);
             for (int fd = 0; fd <= 2; ++fd)
@@ -70,8 +70,7 @@ public:
             if (chdir(folder.c_str()) != 0)
                 _exit(126);
             execl(ZELMOR_BINARY, ZELMOR_BINARY, argument.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        });
         return pid_;
     }
 

@@ -17,16 +17,12 @@
 
 #include "support/scratch_folder.h"
 #include "support/tmux_terminal.h"
+#include "support/warning_text.h"
 
 namespace {
 
 const std::string long_line(70, 'x');
 constexpr int file_count = 8;
-
-std::string warning(int number)
-{
-    return "Line " + std::to_string(number) + " too long";
-}
 
 // Eight files, each with its own too-long lines (file k: lines k + 1 and k + 11 of 20), and two
 // names that do not exist, whose messages are written at the terminal's cursor.
@@ -41,8 +37,8 @@ TEST(SharedTerminal, ParallelRunsTakeTurnsAndGiveTheTerminalBack)
         for (int number = 1; number <= 20; ++number)
             text += (number == k + 1 || number == k + 11 ? long_line : "keep  ") + "\r\n";
         write_file(folder / ("f" + std::to_string(k) + ".ini"), text);
-        messages.insert(warning(k + 1));
-        messages.insert(warning(k + 11));
+        messages.insert(too_long_warning(k + 1));
+        messages.insert(too_long_warning(k + 11));
     }
     write_file(folder / "runs.sh",
                "stty -a > before.txt\nprintf '%s\\n' gone1.ini f*.ini gone2.ini | xargs -P 8 -n 1 " +
@@ -110,7 +106,7 @@ TEST(SharedTerminal, RunWaitingForItsFolderLeavesTheTerminalToOthers)
     TerminalRun run = terminal.finish();
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(read_file(folder / "a/f.txt"), "keep\r\n");
-    EXPECT_EQ(run.rows[0], warning(1));
+    EXPECT_EQ(run.rows[0], too_long_warning(1));
     std::vector<std::string> rows = run.history;
     rows.insert(rows.end(), run.rows.begin(), run.rows.end());
     EXPECT_NE(std::find(rows.begin(), rows.end(), "Could not locate nofile"), rows.end());

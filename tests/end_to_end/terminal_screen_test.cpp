@@ -8,6 +8,7 @@
 
 #include "support/scratch_folder.h"
 #include "support/tmux_terminal.h"
+#include "support/warning_text.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::vector<std::string> warnings(int first, int last)
 {
     std::vector<std::string> rows;
     for (int number = first; number <= last; ++number)
-        rows.push_back("Line " + std::to_string(number) + " too long");
+        rows.push_back(too_long_warning(number));
     return rows;
 }
 

@@ -177,19 +177,18 @@ void TmuxTerminal::press_interrupt_key()
     EXPECT_TRUE(wait_until([&] { return signal_pending(program_pid(), SIGINT); })) << "no SIGINT came";
 }
 
+bool TmuxTerminal::wait_for_channel(const char* channel) const
+{
+    std::vector<std::string> command = {"timeout", std::to_string(longest_wait.count())};
+    std::vector<std::string> wait = tmux_command({"wait-for", channel});
+    command.insert(command.end(), wait.begin(), wait.end());
+    return run_program("/usr/bin/env", command, "/").exit_status == 0;
+}
+
 TerminalRun TmuxTerminal::finish()
 {
     TerminalRun run;
-    RunResult waited = run_program(
-        "/usr/bin/env",
-        [&] {
-            std::vector<std::string> command = {"timeout", std::to_string(longest_wait.count())};
-            std::vector<std::string> wait = tmux_command({"wait-for", done_channel});
-            command.insert(command.end(), wait.begin(), wait.end());
-            return command;
-        }(),
-        "/");
-    EXPECT_EQ(waited.exit_status, 0) << "the run did not end in time";
+    EXPECT_TRUE(wait_for_channel(done_channel)) << "the run did not end in time";
     run.styled = tmux({"capture-pane", "-p", "-e", "-t", session});
     run.rows = screen();
     run.history = history();
@@ -237,10 +236,7 @@ void TmuxTerminal::start_shell(const std::string& folder)
 
 int TmuxTerminal::wait_for_prompt()
 {
-    std::vector<std::string> command = {"timeout", std::to_string(longest_wait.count())};
-    std::vector<std::string> wait = tmux_command({"wait-for", prompt_channel});
-    command.insert(command.end(), wait.begin(), wait.end());
-    EXPECT_EQ(run_program("/usr/bin/env", command, "/").exit_status, 0) << "no prompt came in time";
+    EXPECT_TRUE(wait_for_channel(prompt_channel)) << "no prompt came in time";
     return file_exists_at(work_ / "status") ? std::stoi(read_file(work_ / "status")) : -1;
 }
 

@@ -69,6 +69,8 @@ private:
     std::vector<std::string> tmux_command(const std::vector<std::string>& words) const;
     std::string tmux(const std::vector<std::string>& words) const;
     size_t input_waiting() const;
+    // Waits, at most the longest wait, for the pane to signal the channel; false when it never did.
+    bool wait_for_channel(const char* channel) const;
     std::string pane_terminal() const;
 
     int columns_;
