@@ -7,7 +7,7 @@ namespace {
 uint16_t disk_read(TextFile& file)
 {
     uint16_t done = 0;
-    uint16_t code = dos::read_file(file.handle, file.buffer_in_use, file.buffer_size, done);
+    uint16_t code = dos::read_file(file.handle, file.buffer, file.buffer_size, file.buffer_in_use, done);
     file.buffer_pos = 0;
     file.buffer_end = code == 0 ? done : 0;
     return code;

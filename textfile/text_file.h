@@ -23,7 +23,7 @@ struct TextFile {
     uint16_t buffer_size;
     uint16_t buffer_pos;  // reading: next byte to take; writing: bytes waiting
     uint16_t buffer_end;  // reading: valid bytes
-    uint8_t* buffer_in_use;
+    uint8_t* buffer_in_use;  // the own buffer, or the bytes the platform lends a disk file read
     DeviceOperation open_fn;
     DeviceOperation transfer_fn;
     DeviceOperation flush_fn;  // may be none

@@ -43,8 +43,9 @@ ErrorCode close_file(Handle handle)
     return call_dos(registers);
 }
 
-ErrorCode read_file(Handle handle, uint8_t* buffer, uint16_t count, uint16_t& done)
+ErrorCode read_file(Handle handle, uint8_t* buffer, uint16_t count, uint8_t*& bytes, uint16_t& done)
 {
+    bytes = buffer;
     io::Registers registers{read_function, handle, count, offset_of(buffer), 0, 0};
     const ErrorCode code = call_dos(registers);
     done = code == 0 ? registers.ax : 0;

@@ -2,15 +2,13 @@
 
 #include <errno.h>
 #include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
+#include "platform/host/helper_thread.h"
 #include "platform/host/posix_calls.h"
 
 namespace {
 
-// The helper needs next to no stack; a small one keeps the program's memory small.
-constexpr size_t helper_stack_size = 64 * 1024;
 constexpr int no_file = -1;
 
 pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
@@ -40,24 +38,6 @@ void* sync_requests(void*)
     return nullptr;
 }
 
-// The helper starts with every signal blocked, so that they all reach the program's own thread.
-bool start_helper()
-{
-    sigset_t all;
-    sigset_t before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, helper_stack_size);
-    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    pthread_t helper;
-    const bool started = pthread_create(&helper, &attributes, sync_requests, nullptr) == 0;
-    pthread_attr_destroy(&attributes);
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return started;
-}
-
 }
 
 namespace host {
@@ -66,7 +46,7 @@ void sync_in_background(int fd)
 {
     pthread_mutex_lock(&lock);
     if (!helper_started)
-        helper_started = start_helper();
+        helper_started = start_helper_thread(sync_requests);
     // Without a helper the sync at the close does all the work, as it would anyway.
     if (helper_started) {
         requested_fd = fd;

@@ -143,7 +143,9 @@ ErrorCode close_file(Handle handle)
     return code;
 }
 
-ErrorCode read_file(Handle handle, uint8_t* buffer, uint16_t count, uint16_t& done)
+// The bytes are lent where they lie in the host's buffer, as many as there are: the reader copies
+// them once, into its line.
+ErrorCode read_file(Handle handle, uint8_t*, uint16_t, uint8_t*& bytes, uint16_t& done)
 {
     host::at_dos_call();
     done = 0;
@@ -161,10 +163,10 @@ ErrorCode read_file(Handle handle, uint8_t* buffer, uint16_t count, uint16_t& do
         file->buffer_end = static_cast<uint32_t>(got);
     }
     const uint32_t available = file->buffer_end - file->buffer_pos;
-    const uint16_t taken = available < count ? static_cast<uint16_t>(available) : count;
-    memcpy(buffer, own + file->buffer_pos, taken);
-    file->buffer_pos += taken;
-    done = taken;
+    const uint16_t lent = available < UINT16_MAX ? static_cast<uint16_t>(available) : uint16_t{UINT16_MAX};
+    bytes = own + file->buffer_pos;
+    file->buffer_pos += lent;
+    done = lent;
     return 0;
 }
 
@@ -175,15 +177,15 @@ ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint1
     host::files::OpenFile* file = file_of(handle);
     if (file == nullptr || !file->writing)
         return invalid_handle;
-    uint8_t* own = host::files::buffer_of(*file);
     uint16_t copied = 0;
     while (copied < count) {
         if (file->buffer_pos == host::files::host_buffer_size) {
             bool short_write = false;
-            const ErrorCode code = flush(*file, short_write);
+            const ErrorCode code = host::files::pass_on(*file, short_write);
             if (code != 0 || short_write)
                 return code;
         }
+        uint8_t* own = host::files::buffer_of(*file);  // the other one once the full one is passed on
         const uint32_t room = host::files::host_buffer_size - file->buffer_pos;
         const uint32_t wanted = static_cast<uint32_t>(count - copied);
         const uint32_t chunk = wanted < room ? wanted : room;

@@ -11,7 +11,9 @@ using host::files::OpenFile;
 constexpr dos::Handle first_file_handle = dos::last_standard_handle + 1;
 
 OpenFile open_files[handle_count];
-uint8_t host_buffers[handle_count][host_buffer_size];
+constexpr uint8_t buffers_per_file = 2;
+
+uint8_t host_buffers[handle_count][buffers_per_file][host_buffer_size];
 
 }
 
@@ -28,7 +30,7 @@ dos::ErrorCode new_handle(int fd, bool writing, dos::Handle& handle)
 {
     for (dos::Handle h = first_file_handle; h < handle_count; ++h) {
         if (!open_files[h].in_use) {
-            open_files[h] = OpenFile{fd, true, writing, 0, 0, 0, 0};
+            open_files[h] = OpenFile{fd, true, writing, 0, 0, 0, 0, 0, 0, false};
             handle = h;
             return 0;
         }
@@ -39,7 +41,12 @@ dos::ErrorCode new_handle(int fd, bool writing, dos::Handle& handle)
 
 uint8_t* buffer_of(const OpenFile& file)
 {
-    return host_buffers[&file - open_files];
+    return host_buffers[&file - open_files][file.filling];
+}
+
+void switch_buffers(OpenFile& file)
+{
+    file.filling = static_cast<uint8_t>((file.filling + 1) % buffers_per_file);
 }
 
 }

@@ -4,8 +4,9 @@
 
 #include "platform/dos.h"
 
-// The program's own open files by handle, from the first after the standard ones, each with a
-// large buffer of its own, as DOS kept disk buffers.
+// The program's own open files by handle, from the first after the standard ones, each with two
+// large buffers of its own, as DOS kept disk buffers: a file being written fills one while the
+// other is written out.
 namespace host::files {
 
 constexpr dos::Handle handle_count = 20;
@@ -19,6 +20,10 @@ struct OpenFile {
     uint32_t buffer_end;
     off_t written;       // bytes handed to the host so far
     off_t written_back;  // of those, the bytes whose write-back has been started
+    uint8_t filling;     // which of the two buffers takes the bytes
+    // The outcome of the last buffer written out behind the pass, until taken.
+    dos::ErrorCode behind_code;
+    bool behind_short;
 };
 
 // The open file of a handle, or null when the handle holds none of the program's files.
@@ -27,6 +32,8 @@ OpenFile* file_of(dos::Handle handle);
 // The lowest free handle for the descriptor; with none free the descriptor is closed.
 dos::ErrorCode new_handle(int fd, bool writing, dos::Handle& handle);
 
+// The buffer being filled.
 uint8_t* buffer_of(const OpenFile& file);
+void switch_buffers(OpenFile& file);
 
 }

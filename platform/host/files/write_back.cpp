@@ -5,6 +5,7 @@
 
 #include "platform/host/background_sync.h"
 #include "platform/host/files/file_errors.h"
+#include "platform/host/files/write_behind.h"
 #include "platform/host/posix_calls.h"
 #include "platform/host/process.h"
 #include "platform/host/terminal/console_transcript.h"
@@ -41,21 +42,48 @@ dos::ErrorCode start_write_back(OpenFile& file, uint32_t count, bool& short_writ
     return 0;
 }
 
+// The bytes waiting in the buffer, taken from it once the buffer before them is out, and the log
+// written up to them. None when that buffer failed: nothing is written after a write that failed.
+uint32_t take_waiting(OpenFile& file, dos::ErrorCode& code, bool& short_write)
+{
+    code = host::files::finish_writing_behind(file, short_write);
+    const uint32_t count = file.buffer_pos;
+    file.buffer_pos = 0;
+    if (code != 0 || short_write || count == 0)
+        return 0;
+    host::flush_console_log();
+    return count;
+}
+
 }
 
 namespace host::files {
 
-dos::ErrorCode flush(OpenFile& file, bool& short_write)
+dos::ErrorCode write_out(OpenFile& file, const uint8_t* bytes, uint32_t count, bool& short_write)
 {
-    short_write = false;
-    const uint32_t count = file.buffer_pos;
-    file.buffer_pos = 0;
-    if (count == 0)
-        return 0;
-    host::flush_console_log();
-    if (!host::write_all(file.fd, buffer_of(file), count))
+    if (!host::write_all(file.fd, bytes, count))
         return short_or_failed(errno, short_write);
     return start_write_back(file, count, short_write);
+}
+
+dos::ErrorCode flush(OpenFile& file, bool& short_write)
+{
+    dos::ErrorCode code = 0;
+    const uint32_t count = take_waiting(file, code, short_write);
+    return count == 0 ? code : write_out(file, buffer_of(file), count, short_write);
+}
+
+dos::ErrorCode pass_on(OpenFile& file, bool& short_write)
+{
+    dos::ErrorCode code = 0;
+    const uint32_t count = take_waiting(file, code, short_write);
+    if (count == 0)
+        return code;
+    const uint8_t* bytes = buffer_of(file);
+    if (!write_behind(file, bytes, count))
+        return write_out(file, bytes, count, short_write);
+    switch_buffers(file);
+    return 0;
 }
 
 }

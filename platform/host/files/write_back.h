@@ -6,8 +6,16 @@
 // that making the file durable at close waits only for its last part.
 namespace host::files {
 
-// Hands the buffered bytes to the host. A full disk is reported as the short write it is.
+// Hands the buffered bytes to the host and returns once they are there, with the outcome of any
+// buffer written out before. A full disk is reported as the short write it is.
 dos::ErrorCode flush(OpenFile& file, bool& short_write);
+
+// The same for a full buffer during the pass: it goes out behind the pass, and what is reported
+// is the outcome of the buffer before it.
+dos::ErrorCode pass_on(OpenFile& file, bool& short_write);
+
+// Writes count bytes out and starts their write-back: the work of both, on whichever thread.
+dos::ErrorCode write_out(OpenFile& file, const uint8_t* bytes, uint32_t count, bool& short_write);
 
 }
 
