@@ -76,7 +76,7 @@ TEST(BackgroundSync, TerminationDuringALargePassEndsTheRunAsEver)
         usleep(1000);
     stop_process(pid);
     EXPECT_GE(size_of(folder / "~ZELMOR~.TMP"), helper_started);
-    EXPECT_EQ(thread_count(pid), 2) << "the helper that syncs in the background runs";
+    EXPECT_EQ(thread_count(pid), 3) << "the helpers that write and sync in the background run";
     kill(pid, SIGTERM);
     EXPECT_TRUE(signal_pending(pid, SIGTERM));
     continue_process(pid);

@@ -56,6 +56,14 @@ const CallFaults call_faults[] = {
 
 const char* const signal_names[] = {"SIGINT", "SIGTERM", "SIGHUP"};
 
+// The calls of the helper threads are named apart in a plan: their moment is not the flow's.
+const std::string helper_prefix = "helper.";
+
+std::string bare_call(const std::string& call)
+{
+    return call.rfind(helper_prefix, 0) == 0 ? call.substr(helper_prefix.size()) : call;
+}
+
 // renameat2 renames onto a name no erase has marked, which the program's flow never does.
 const std::set<std::string> calls_outside_the_flow = {"renameat2"};
 
@@ -113,7 +121,7 @@ public:
         std::string fired_word, phase, call;
         words >> fired_word >> phase >> call >> injection_.target;
         injection_.in_start_up = phase == "start";
-        fired_ = fired_ && (injection.call == "any" || call == injection.call);
+        fired_ = fired_ && (injection.call == "any" || call == bare_call(injection.call));
         names_ = folder_names(folder.path());
         if (fixture.through_link) {
             struct stat status;
@@ -271,26 +279,31 @@ public:
             std::istringstream words(line);
             std::string phase, call;
             words >> phase >> call;
-            ++turns[call];
-            // The background sync's calls are no moment of the flow's: a signal before one of them
-            // would land wherever the flow then is.
-            if (phase != "helper")
+            // A signal before a helper's call would land wherever the flow then is: only the
+            // flow's calls meet the signals.
+            if (phase == "helper") {
+                ++turns[helper_prefix + call];
+            } else {
+                ++turns[call];
                 ++all_calls;
+            }
         }
         tally_.calls = static_cast<int>(all_calls);
         for (const CallFaults& entry : call_faults) {
-            if (turns.count(entry.call) == 0)
-                continue;
-            swept_.insert(entry.call);
-            for (long turn = 1; turn <= turns[entry.call]; ++turn)
-                for (const char* fault : entry.faults)
-                    inject(entry.call, turn, fault);
+            for (const std::string& call : {std::string(entry.call), helper_prefix + entry.call}) {
+                if (turns.count(call) == 0)
+                    continue;
+                swept_.insert(entry.call);
+                for (long turn = 1; turn <= turns[call]; ++turn)
+                    for (const char* fault : entry.faults)
+                        inject(call, turn, fault);
+            }
         }
         for (long turn = 1; turn <= all_calls; ++turn)
             for (const char* signal_name : signal_names)
                 inject("any", turn, signal_name);
         for (const auto& [call, count] : turns)
-            EXPECT_TRUE(swept_.count(call) == 1) << call << " is made but has no faults to meet";
+            EXPECT_TRUE(swept_.count(bare_call(call)) == 1) << call << " is made but has no faults to meet";
     }
 
     const Tally& tally() const { return tally_; }

@@ -48,8 +48,13 @@ const NamedFault named_faults[] = {
     {"SIGHUP", FaultKind::signal, SIGHUP},
 };
 
+// A call named "helper.NAME" in a plan is one the program's helper threads make; plain names are
+// the program's own thread's.
+const std::string helper_prefix = "helper.";
+
 struct Plan {
     bool counting = false;
+    bool on_helper = false;
     std::string call;
     std::string target;  // empty: any
     long turn = 0;
@@ -58,8 +63,9 @@ struct Plan {
 
 Plan plan;
 long turns_seen;
-long helper_turns_seen;  // the background sync's calls, counted apart: their moment is the helper's
+long helper_turns_seen;  // the helpers' calls, counted apart: their moment is their own
 bool fired;
+pthread_t program_thread;
 pthread_mutex_t plan_lock = PTHREAD_MUTEX_INITIALIZER;
 std::string report_path;
 bool running;
@@ -107,13 +113,14 @@ std::string fd_target(int fd)
 }
 
 // The fault for this call, when the plan picks it; a signal is raised here and the call goes on.
-const NamedFault* fault_for_locked(const char* call, const std::string& target)
+const NamedFault* program_fault_for(const char* call, const std::string& target)
 {
     if (plan.counting) {
         tell(std::string(running ? "run " : "start ") + call + " " + target);
         return nullptr;
     }
-    if (fired || (plan.call != "any" && plan.call != call) || (!plan.target.empty() && plan.target != target))
+    if (fired || plan.on_helper || (plan.call != "any" && plan.call != call) ||
+        (!plan.target.empty() && plan.target != target))
         return nullptr;
     if (++turns_seen != plan.turn)
         return nullptr;
@@ -128,29 +135,29 @@ const NamedFault* fault_for_locked(const char* call, const std::string& target)
     return plan.fault;
 }
 
-const NamedFault* fault_for(const char* call, const std::string& target)
-{
-    pthread_mutex_lock(&plan_lock);
-    const NamedFault* fault = fault_for_locked(call, target);
-    pthread_mutex_unlock(&plan_lock);
-    return fault;
-}
-
-// The helper thread's calls happen at a moment of its own, so they are told and counted apart,
-// reached only by a plan that names them, and given errors only (it takes no signals).
+// The helper threads' calls happen at moments of their own, so they are told and counted apart,
+// reached only by a plan that names them so, and never given a signal (they take none).
 const NamedFault* helper_fault_for(const char* call, const std::string& target)
 {
-    pthread_mutex_lock(&plan_lock);
-    const NamedFault* fault = nullptr;
     if (plan.counting) {
         tell(std::string("helper ") + call + " " + target);
-    } else if (!fired && plan.call == call && (plan.target.empty() || plan.target == target) &&
-               ++helper_turns_seen == plan.turn && plan.fault->kind == FaultKind::error) {
-        fired = true;
-        tell(std::string("fired run ") + call + " " + target + " " + plan.fault->name);
-        errno = plan.fault->value;
-        fault = plan.fault;
+        return nullptr;
     }
+    if (fired || !plan.on_helper || plan.call != call || (!plan.target.empty() && plan.target != target) ||
+        ++helper_turns_seen != plan.turn || plan.fault->kind == FaultKind::signal)
+        return nullptr;
+    fired = true;
+    tell(std::string("fired helper ") + call + " " + target + " " + plan.fault->name);
+    if (plan.fault->kind == FaultKind::error)
+        errno = plan.fault->value;
+    return plan.fault;
+}
+
+const NamedFault* fault_for(const char* call, const std::string& target)
+{
+    const bool on_helper = pthread_equal(pthread_self(), program_thread) == 0;
+    pthread_mutex_lock(&plan_lock);
+    const NamedFault* fault = on_helper ? helper_fault_for(call, target) : program_fault_for(call, target);
     pthread_mutex_unlock(&plan_lock);
     return fault;
 }
@@ -202,7 +209,7 @@ int injected_fsync(int fd)
 
 int injected_fdatasync(int fd)
 {
-    return fails(helper_fault_for("fdatasync", fd_target(fd))) ? -1 : real.fdatasync(fd);
+    return fails(fault_for("fdatasync", fd_target(fd))) ? -1 : real.fdatasync(fd);
 }
 
 int injected_sync_file_range(int fd, off_t offset, off_t count, unsigned flags)
@@ -282,7 +289,10 @@ bool read_plan(const std::string& text)
     const size_t second = text.find(':', first + 1);
     if (first == std::string::npos || second == std::string::npos)
         return false;
-    const std::string picked = text.substr(0, first);
+    std::string picked = text.substr(0, first);
+    plan.on_helper = picked.rfind(helper_prefix, 0) == 0;
+    if (plan.on_helper)
+        picked.erase(0, helper_prefix.size());
     const size_t at = picked.find('@');
     plan.call = picked.substr(0, at);
     plan.target = at == std::string::npos ? "" : picked.substr(at + 1);
@@ -302,6 +312,7 @@ namespace injection {
 bool install(const char* plan_text, const char* report)
 {
     report_path = report;
+    program_thread = pthread_self();
     if (!read_plan(plan_text))
         return false;
     real = host::posix;
