@@ -21,8 +21,8 @@ struct TextFile {
     uint16_t handle;
     TextFileState state;
     uint16_t buffer_size;
-    uint16_t buffer_pos;  // reading: next byte to take; writing: bytes waiting
-    uint16_t buffer_end;  // reading: valid bytes
+    uint16_t buffer_pos;     // reading: next byte to take; writing: bytes waiting
+    uint16_t buffer_end;     // reading: valid bytes
     uint8_t* buffer_in_use;  // the own buffer, or the bytes the platform lends a disk file read
     DeviceOperation open_fn;
     DeviceOperation transfer_fn;
