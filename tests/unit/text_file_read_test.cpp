@@ -25,6 +25,20 @@ std::string every_ordinary_byte()
     return bytes;
 }
 
+constexpr size_t host_buffer = 64 * 1024;
+
+// Lines of 100 bytes with CR LF, then as many 'a' as reach the byte at.
+
+std::string filler_up_to(size_t at, std::vector<std::string>& lines)
+{
+    std::string text;
+    while (at - text.size() > 100) {
+        text += std::string(98, 'f') + "\r\n";
+        lines.push_back(std::string(98, 'f'));
+    }
+    return text + std::string(at - text.size(), 'a');
+}
+
 struct ReadRow {
     const char* name;
     std::string bytes;
@@ -71,6 +85,43 @@ const ReadRow read_rows[] = {
      {"a", "bc", "de\x0bf", "g\x19h\x1bi", "jklmnopq"}},
 };
 
+// Rows whose line ends meet the end of the host's first buffer: each a last line that starts
+// before it, its head at the byte at, then the tail.
+std::vector<ReadRow> host_buffer_rows()
+{
+    struct Ending {
+        const char* name;
+        size_t at;
+        std::string head;
+        std::string tail;
+        std::vector<std::string> tail_lines;
+    };
+    const Ending endings[] = {
+        {"CR LF across the host's buffers", host_buffer - 1, "", "\r\nnext", {"next"}},
+        {"CR LF first in the host's second buffer", host_buffer, "", "\r\nnext", {"next"}},
+        {"Ctrl-Z first in the host's second buffer", host_buffer, "", ctrl_z + "hidden\r\n", {}},
+        {"a line across the host's buffers", host_buffer - 30, std::string(60, 'b'), "\r\nnext", {"next"}},
+    };
+    std::vector<ReadRow> rows;
+    for (const Ending& ending : endings) {
+        std::vector<std::string> lines;
+        const std::string text = filler_up_to(ending.at, lines);
+        lines.push_back(text.substr(text.rfind('\n') + 1) + ending.head);
+        lines.insert(lines.end(), ending.tail_lines.begin(), ending.tail_lines.end());
+        rows.push_back(ReadRow{ending.name, text + ending.head + ending.tail, 255, lines});
+    }
+    return rows;
+}
+
+// Every row: those above and those meeting the host's buffers.
+std::vector<ReadRow> all_read_rows()
+{
+    std::vector<ReadRow> rows(std::begin(read_rows), std::end(read_rows));
+    for (ReadRow& row : host_buffer_rows())
+        rows.push_back(row);
+    return rows;
+}
+
 class TextFileReading : public ::testing::Test {
 protected:
     void SetUp() override { take_io_error(); }
@@ -81,7 +132,7 @@ protected:
 
 TEST_F(TextFileReading, DeliversLinesUntilTheEnd)
 {
-    for (const ReadRow& row : read_rows) {
+    for (const ReadRow& row : all_read_rows()) {
         const std::string path = folder / "input.txt";
         write_file(path, row.bytes);
         TextFile file{};
@@ -99,6 +150,58 @@ TEST_F(TextFileReading, DeliversLinesUntilTheEnd)
         EXPECT_EQ(take_io_error(), 0) << row.name;
         file.close();
         EXPECT_EQ(file.state, TextFileState::closed) << row.name;
+    }
+}
+
+// A device that loads the text into the file's own buffer a few bytes at a time, as DOS loads 128:
+// every line end and Ctrl-Z meets the edge of a load somewhere.
+std::string device_text;
+size_t device_taken;
+uint16_t device_load_size;
+
+uint16_t load_from_text(TextFile& file)
+{
+    const size_t left = device_text.size() - device_taken;
+    const uint16_t count = left < device_load_size ? static_cast<uint16_t>(left) : device_load_size;
+    device_text.copy(reinterpret_cast<char*>(file.buffer), count, device_taken);
+    device_taken += count;
+    file.buffer_in_use = file.buffer;
+    file.buffer_pos = 0;
+    file.buffer_end = count;
+    return 0;
+}
+
+uint16_t open_text_device(TextFile& file)
+{
+    device_taken = 0;
+    file.transfer_fn = load_from_text;
+    file.flush_fn = nullptr;
+    file.close_fn = [](TextFile&) -> uint16_t {
+        return 0;
+    };
+    return 0;
+}
+
+TEST_F(TextFileReading, DeliversTheSameLinesWhateverTheLoads)
+{
+    for (const uint16_t load_size : {1, 3, 16, 100, 128}) {
+        device_load_size = load_size;
+        for (const ReadRow& row : read_rows) {
+            device_text = row.bytes;
+            TextFile file{};
+            file.assign(literal_view("device"));
+            file.open_fn = open_text_device;
+            file.open_read();
+            std::vector<std::string> lines;
+            while (!file.at_end() && lines.size() <= row.lines.size()) {
+                ShortString line{};
+                file.read_line(line, row.max);
+                lines.push_back(text_of(line));
+            }
+            EXPECT_EQ(lines, row.lines) << row.name << ", loads of " << load_size;
+            EXPECT_EQ(take_io_error(), 0) << row.name;
+            file.close();
+        }
     }
 }
 
