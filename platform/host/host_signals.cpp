@@ -22,6 +22,7 @@ extern "C" void note_signal(int signal_number)
     else
         termination_requested = signal_number;
     break_or_termination_seen = 1;
+    host::attention = 1;
 }
 
 }
@@ -55,10 +56,20 @@ void ignore_signals_from_now()
     break_for_dos = false;
 }
 
-void at_platform_call()
+volatile sig_atomic_t attention;
+
+void note_attention()
 {
+    attention = 1;
+}
+
+void act_on_notes()
+{
+    attention = 0;
     if (job_control_noted())
         at_job_control_point();
+    if (job_control_noted())
+        attention = 1;
     if (interrupt_key_pressed == 0)
         return;
     interrupt_key_pressed = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <signal.h>
 
 // The host's signals as the PC's break keys. The handlers only note a signal; it is delivered in
 // the main flow: the interrupt key (SIGINT) to the Ctrl-Break vector at the next platform call,
@@ -15,8 +16,22 @@ void set_handler(int signal_number, void (*handler)(int));
 // termination request that comes later changes nothing.
 void ignore_signals_from_now();
 
+// Set after any note that at_platform_call acts on, so that a call finds none with one look.
+extern volatile sig_atomic_t attention;
+
+// Acts on what the handlers noted, and gives the look up before reading the notes: a signal
+// meanwhile sets it again.
+void act_on_notes();
+
 // Called on entry to every BIOS, machine and DOS service.
-void at_platform_call();
+inline void at_platform_call()
+{
+    if (attention != 0)
+        act_on_notes();
+}
+
+// For a handler that notes a signal of its own for at_platform_call: to be called after the note.
+void note_attention();
 // Called on entry to every DOS service; includes at_platform_call.
 void at_dos_call();
 

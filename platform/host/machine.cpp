@@ -14,13 +14,13 @@ constexpr uint8_t crtc_register_mask = 31;
 
 // What every store does besides storing, however many bytes it takes at once: an unplaced cursor
 // is placed before its bytes are written, and a store into video memory outside a retrace taken
-// with interrupts off is counted.
-void note_store(uint16_t segment, uint16_t offset, const uint8_t* memory)
+// with interrupts off is counted. Stores into video memory may be noted as one.
+void note_store(uint16_t segment, uint16_t offset, const uint8_t* memory, uint16_t stores = 1)
 {
     host::place_cursor_at(segment, offset);
     if (memory != nullptr && memory != adapter.bios_data &&
         !(adapter.interrupts_disabled && adapter.in_retrace_since_disabled))
-        ++adapter.stores_outside_guarded_retrace;
+        adapter.stores_outside_guarded_retrace += stores;
 }
 
 void store_byte(uint16_t segment, uint16_t offset, uint8_t value)
@@ -77,8 +77,11 @@ void write_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, u
                 segment, static_cast<uint16_t>(offset + 2 * i), static_cast<uint16_t>(characters[i] | attribute << 8));
         return;
     }
+    if (memory != adapter.bios_data)
+        note_store(segment, offset, memory, count);
     for (uint16_t i = 0; i < count; ++i) {
-        note_store(segment, static_cast<uint16_t>(offset + 2 * i), memory);
+        if (memory == adapter.bios_data)
+            note_store(segment, static_cast<uint16_t>(offset + 2 * i), memory);
         memory[offset + 2 * i] = characters[i];
         memory[offset + 2 * i + 1] = attribute;
     }

@@ -145,14 +145,19 @@ TEST(StoppedOutput, TerminationRequestEndsTheRun)
     const pid_t pid = terminal.program_pid();
     ASSERT_TRUE(terminal.wait_for_text("too long")) << "the run showed no warning";
     terminal.press("C-s");
-    // Waits (a while at most) until the run waits for the terminal to take its output, in poll.
+    // Waits (a while at most) until the run waits for the terminal to take its output, in poll,
+    // and stays there: a terminal slow to read makes it wait there a moment before the key is in.
     const auto waits_in_poll = [&] {
         const std::string call = read_file("/proc/" + std::to_string(pid) + "/syscall");
         return call.rfind(std::to_string(SYS_poll) + " ", 0) == 0 ||
                call.rfind(std::to_string(SYS_ppoll) + " ", 0) == 0;
     };
-    for (int i = 0; i < 1000 && !waits_in_poll(); ++i)
+    constexpr int samples_that_show_a_stay = 40;
+    int samples_in_poll = 0;
+    for (int i = 0; i < 2000 && samples_in_poll < samples_that_show_a_stay; ++i) {
+        samples_in_poll = waits_in_poll() ? samples_in_poll + 1 : 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_TRUE(waits_in_poll()) << "the run never waited for the terminal";
     kill(pid, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -33,26 +33,30 @@ bool to_terminal()
     return is_terminal;
 }
 
-void put_in_batch(const uint8_t* bytes, uint16_t count)
+// Room for size bytes at the end of the batch, which is written out first if they would not fit.
+uint8_t* room_in_batch(uint16_t size)
 {
-    if (batch_length + count > batch_size)
+    if (batch_length + size > batch_size)
         host::flush_console_log();
-    memcpy(batch + batch_length, bytes, count);
-    batch_length = static_cast<uint16_t>(batch_length + count);
+    uint8_t* room = batch + batch_length;
+    batch_length = static_cast<uint16_t>(batch_length + size);
+    return room;
 }
 
 // A terminal that does not show the screen (the program runs in the background, say) still never
 // gets a byte of a name raw: each character goes out as its glyph, as the screen would show it.
 void put_line(const uint8_t* text, uint16_t length, bool line_end)
 {
+    if (!to_terminal()) {
+        uint8_t* room = room_in_batch(static_cast<uint16_t>(length + (line_end ? 1 : 0)));
+        memcpy(room, text, length);
+        if (line_end)
+            room[length] = '\n';
+        return;
+    }
     uint8_t shown[line_limit * longest_glyph + 1];
     uint16_t used = 0;
-    const bool as_glyphs = to_terminal();
     for (uint16_t i = 0; i < length; ++i) {
-        if (!as_glyphs) {
-            shown[used++] = text[i];
-            continue;
-        }
         const char* glyph = host::glyph_of(text[i]);
         const size_t size = strlen(glyph);
         for (size_t byte = 0; byte < size; ++byte)
@@ -60,9 +64,8 @@ void put_line(const uint8_t* text, uint16_t length, bool line_end)
     }
     if (line_end)
         shown[used++] = '\n';
-    put_in_batch(shown, used);
-    if (to_terminal())
-        host::flush_console_log();
+    memcpy(room_in_batch(used), shown, used);
+    host::flush_console_log();
 }
 
 }
@@ -76,21 +79,32 @@ void console_transcript(const uint8_t* characters, uint16_t count)
     host::at_platform_call();
     if (host::adapter_is_shown())
         return;
-    for (uint16_t i = 0; i < count; ++i) {
-        const uint8_t character = characters[i];
-        if (character == '\n') {
-            if (pending_length > 0 && pending_line[pending_length - 1] == '\r')
-                --pending_length;
-            put_line(pending_line, pending_length, true);
-            pending_length = 0;
-            continue;
+    while (count > 0) {
+        const void* found = memchr(characters, '\n', count);
+        const uint8_t* line_end = static_cast<const uint8_t*>(found);
+        uint16_t part = line_end != nullptr ? static_cast<uint16_t>(line_end - characters) : count;
+        count = static_cast<uint16_t>(count - part);
+        while (part > 0) {
+            // A message longer than the line buffer goes out in parts, still unbroken on the log.
+            if (pending_length == sizeof pending_line) {
+                put_line(pending_line, pending_length, false);
+                pending_length = 0;
+            }
+            const uint16_t room = static_cast<uint16_t>(sizeof pending_line - pending_length);
+            const uint16_t taken = part < room ? part : room;
+            memcpy(pending_line + pending_length, characters, taken);
+            pending_length = static_cast<uint16_t>(pending_length + taken);
+            characters += taken;
+            part = static_cast<uint16_t>(part - taken);
         }
-        // A message longer than the line buffer goes out in parts, still unbroken on the log.
-        if (pending_length == sizeof pending_line) {
-            put_line(pending_line, pending_length, false);
-            pending_length = 0;
-        }
-        pending_line[pending_length++] = character;
+        if (line_end == nullptr)
+            break;
+        if (pending_length > 0 && pending_line[pending_length - 1] == '\r')
+            --pending_length;
+        put_line(pending_line, pending_length, true);
+        pending_length = 0;
+        ++characters;
+        --count;
     }
 }
 

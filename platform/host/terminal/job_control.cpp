@@ -23,6 +23,7 @@ extern "C" void note_job_control(int signal_number)
         continued = 1;
     else
         quit_requested = 1;
+    host::note_attention();
 }
 
 }
