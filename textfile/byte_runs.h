@@ -12,19 +12,55 @@ namespace byte_runs {
 namespace word = platform::byte_word;
 constexpr uint16_t word_size = word::size;
 
-// Runs of at least a word are copied in whole words, the last of them ending on the run's last
-// byte and so overlapping the one before: nothing outside the run is touched.
+// Copies a run of Size to 2 * Size bytes as its first Size bytes and its last Size bytes, which
+// overlap in the middle: two moves, whatever the length.
+template<size_t Size>
+inline void copy_ends(uint8_t* target, const uint8_t* source, size_t count)
+{
+    uint8_t head[Size];
+    uint8_t tail[Size];
+    __builtin_memcpy(head, source, Size);
+    __builtin_memcpy(tail, source + count - Size, Size);
+    __builtin_memcpy(target, head, Size);
+    __builtin_memcpy(target + count - Size, tail, Size);
+}
+
+// A run is copied by the fewest moves of a fixed size that cover it: runs of up to four words (a
+// line, mostly) with no loop, whose end the processor could not foresee; longer ones in whole
+// words, the last of them ending on the run's last byte. Nothing outside the run is touched.
 inline void copy(uint8_t* target, const uint8_t* source, uint16_t count)
 {
-    if (count < word_size) {
-        for (size_t done = 0; done < count; ++done)
-            target[done] = source[done];
+    if (count >= word_size) {
+        if (count <= 2 * word_size) {
+            copy_ends<word_size>(target, source, count);
+            return;
+        }
+        if (count <= 4 * word_size) {
+            copy_ends<2 * word_size>(target, source, count);
+            return;
+        }
+        const size_t last = count - word_size;
+        for (size_t done = 0; done < last; done += word_size)
+            word::store(target + done, word::load(source + done));
+        word::store(target + last, word::load(source + last));
         return;
     }
-    const size_t last = count - word_size;
-    for (size_t done = 0; done < last; done += word_size)
-        word::store(target + done, word::load(source + done));
-    word::store(target + last, word::load(source + last));
+    if constexpr (word_size > 8) {
+        if (count >= 8) {
+            copy_ends<8>(target, source, count);
+            return;
+        }
+    }
+    if constexpr (word_size > 4) {
+        if (count >= 4) {
+            copy_ends<4>(target, source, count);
+            return;
+        }
+    }
+    if (count >= 2)
+        copy_ends<2>(target, source, count);
+    else if (count == 1)
+        target[0] = source[0];
 }
 
 // Copies bytes until one of them is at or below limit (below 127) and ends the run (ends_run
@@ -49,8 +85,7 @@ uint16_t copy_until(uint8_t* target, const uint8_t* source, uint16_t count, uint
         if (stop >= word_size)
             word::store(target + stop - word_size, word::load(source + stop - word_size));
         else
-            for (size_t i = done; i < stop; ++i)
-                target[i] = source[i];
+            copy(target, source, static_cast<uint16_t>(stop));
         if (ends_run(source[stop]))
             return static_cast<uint16_t>(stop);
         target[stop] = source[stop];

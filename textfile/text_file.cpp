@@ -136,6 +136,9 @@ void put_decimal(TextFile& file, platform::LineNumber magnitude, Sign sign, int1
     if (sign == Sign::negative)
         digits[--start] = '-';
     const uint16_t length = sizeof digits - start;
+    // Said for the compiler, which cannot follow start and would see a longer copy from digits.
+    if (length > sizeof digits)
+        __builtin_unreachable();
     put_padding(file, width, length);
     put_bytes(file, digits + start, length);
 }

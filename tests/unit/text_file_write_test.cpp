@@ -34,6 +34,24 @@ struct WriteRow {
     std::string bytes;
 };
 
+// Texts of every length up to 100, each of bytes of its own, each on a line: every size of copy
+// meets every position in the buffer.
+std::string text_of_length(size_t length)
+{
+    std::string text;
+    for (size_t i = 0; i < length; ++i)
+        text += static_cast<char>('!' + (length + i) % 90);
+    return text;
+}
+
+std::string lines_of_every_length()
+{
+    std::string bytes;
+    for (size_t length = 0; length <= 100; ++length)
+        bytes += text_of_length(length) + "\r\n";
+    return bytes;
+}
+
 const WriteRow write_rows[] = {
     {"number 0", [](TextFile& f) { f.write_number(0, 0); }, "0"},
     {"number -5", [](TextFile& f) { f.write_number(-5, 0); }, "-5"},
@@ -61,6 +79,15 @@ const WriteRow write_rows[] = {
          f.write_text(byte_view(text), 0);
      },
      std::string(200, 'w')},
+    {"texts of every length up to 100",
+     [](TextFile& f) {
+         for (size_t length = 0; length <= 100; ++length) {
+             const std::string text = text_of_length(length);
+             f.write_text(byte_view(text), 0);
+             f.end_line();
+         }
+     },
+     lines_of_every_length()},
 };
 
 TEST_F(TextFileWriting, PutsExactlyTheBytesWrittenAndNoCtrlZ)
