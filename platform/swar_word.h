@@ -1,47 +1,39 @@
 #pragma once
 #include <stdint.h>
 
+#include "platform/word_moves.h"
+
+namespace platform {
+
 // A word of bytes in a general register, its bytes tested all at once by carries and borrows.
 // Both targets are little-endian: the lowest byte of a loaded word is the first in memory.
-namespace platform::swar {
+template<typename Bytes>
+struct SwarWord : WordMoves<Bytes> {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a word's first byte must be its lowest");
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a word's first byte must be its lowest");
+    using Word = Bytes;
+    using Marks = Bytes;
 
-template<typename Word>
-inline Word load(const uint8_t* bytes)
-{
-    Word word;
-    __builtin_memcpy(&word, bytes, sizeof word);
-    return word;
-}
+    // The high bit of every byte of the word at or below limit (limit below 127). Only the lowest
+    // such bit is exact: a borrow may mark bytes above it as well.
+    static Marks at_or_below(Word word, uint8_t limit)
+    {
+        const Word ones = static_cast<Word>(-1) / 0xFF;
+        const Word high_bits = ones * 0x80;
+        return (word - ones * static_cast<uint8_t>(limit + 1)) & ~word & high_bits;
+    }
 
-template<typename Word>
-inline void store(uint8_t* bytes, Word word)
-{
-    __builtin_memcpy(bytes, &word, sizeof word);
-}
-
-// The high bit of every byte of the word at or below limit (limit below 127). Only the lowest
-// such bit is exact: a borrow may mark bytes above it as well.
-template<typename Word>
-inline Word at_or_below(Word word, uint8_t limit)
-{
-    const Word ones = static_cast<Word>(-1) / 0xFF;
-    const Word high_bits = ones * 0x80;
-    return (word - ones * static_cast<uint8_t>(limit + 1)) & ~word & high_bits;
-}
-
-// The index, from the first byte in memory, of the first byte that at_or_below marked.
-template<typename Word>
-inline uint16_t first_marked(Word marks)
-{
-    static_assert(sizeof(Word) <= sizeof(unsigned long long), "a word must fit the bit scan");
-    constexpr uint8_t bits_in_byte = 8;
-    // A 386 scans 32 bits in one instruction, and 64 only through a library routine.
-    if constexpr (sizeof(Word) <= sizeof(unsigned))
-        return static_cast<uint16_t>(__builtin_ctz(static_cast<unsigned>(marks)) / bits_in_byte);
-    else
-        return static_cast<uint16_t>(__builtin_ctzll(static_cast<unsigned long long>(marks)) / bits_in_byte);
-}
+    // The index, from the first byte in memory, of the first byte that at_or_below marked.
+    static uint16_t first_marked(Marks marks)
+    {
+        static_assert(sizeof(Word) <= sizeof(unsigned long long), "a word must fit the bit scan");
+        constexpr uint8_t bits_in_byte = 8;
+        // A 386 scans 32 bits in one instruction, and 64 only through a library routine.
+        if constexpr (sizeof(Word) <= sizeof(unsigned))
+            return static_cast<uint16_t>(__builtin_ctz(static_cast<unsigned>(marks)) / bits_in_byte);
+        else
+            return static_cast<uint16_t>(__builtin_ctzll(static_cast<unsigned long long>(marks)) / bits_in_byte);
+    }
+};
 
 }

@@ -9,8 +9,8 @@
 // word is, and how its bytes are tested at once, is the target's (byte_word.h).
 namespace byte_runs {
 
-namespace word = platform::byte_word;
-constexpr uint16_t word_size = word::size;
+using platform::ByteWord;
+constexpr uint16_t word_size = ByteWord::size;
 
 // Copies a run of Size to 2 * Size bytes as its first Size bytes and its last Size bytes, which
 // overlap in the middle: two moves, whatever the length.
@@ -41,8 +41,8 @@ inline void copy(uint8_t* target, const uint8_t* source, uint16_t count)
         }
         const size_t last = count - word_size;
         for (size_t done = 0; done < last; done += word_size)
-            word::store(target + done, word::load(source + done));
-        word::store(target + last, word::load(source + last));
+            ByteWord::store(target + done, ByteWord::load(source + done));
+        ByteWord::store(target + last, ByteWord::load(source + last));
         return;
     }
     if constexpr (word_size > 8) {
@@ -73,17 +73,17 @@ uint16_t copy_until(uint8_t* target, const uint8_t* source, uint16_t count, uint
     const size_t total = count;
     size_t done = 0;
     while (total - done >= word_size) {
-        const word::Word bytes = word::load(source + done);
-        const word::Marks marks = word::at_or_below(bytes, limit);
+        const ByteWord::Word bytes = ByteWord::load(source + done);
+        const ByteWord::Marks marks = ByteWord::at_or_below(bytes, limit);
         if (marks == 0) {
-            word::store(target + done, bytes);
+            ByteWord::store(target + done, bytes);
             done += word_size;
             continue;
         }
         // The bytes before the marked one are copied, then the marked one unless it ends the run.
-        const size_t stop = done + word::first_marked(marks);
+        const size_t stop = done + ByteWord::first_marked(marks);
         if (stop >= word_size)
-            word::store(target + stop - word_size, word::load(source + stop - word_size));
+            ByteWord::store(target + stop - word_size, ByteWord::load(source + stop - word_size));
         else
             copy(target, source, static_cast<uint16_t>(stop));
         if (ends_run(source[stop]))

@@ -171,15 +171,21 @@ uint16_t load_from_text(TextFile& file)
     return 0;
 }
 
-uint16_t open_text_device(TextFile& file)
+// A test device's opening: its loads, nothing to flush and nothing to close.
+uint16_t bind_loading_device(TextFile& file, DeviceOperation load)
 {
-    device_taken = 0;
-    file.transfer_fn = load_from_text;
+    file.transfer_fn = load;
     file.flush_fn = nullptr;
     file.close_fn = [](TextFile&) -> uint16_t {
         return 0;
     };
     return 0;
+}
+
+uint16_t open_text_device(TextFile& file)
+{
+    device_taken = 0;
+    return bind_loading_device(file, load_from_text);
 }
 
 TEST_F(TextFileReading, DeliversTheSameLinesWhateverTheLoads)
@@ -279,12 +285,7 @@ uint16_t load_then_fail(TextFile& file)
 uint16_t open_failing_reader(TextFile& file)
 {
     failing_load_count = 0;
-    file.transfer_fn = load_then_fail;
-    file.flush_fn = nullptr;
-    file.close_fn = [](TextFile&) -> uint16_t {
-        return 0;
-    };
-    return 0;
+    return bind_loading_device(file, load_then_fail);
 }
 
 TEST_F(TextFileReading, ReadFailureEndsTheLineAndStaysPending)
