@@ -30,6 +30,7 @@ void open_as(TextFile& file, TextFileState state)
     file.state = state;
     file.buffer_pos = 0;
     file.buffer_end = 0;
+    file.buffer_in_use = file.buffer;  // not what a platform lent the file when it was last read
     uint16_t code = file.open_fn(file);
     if (code != 0) {
         set_io_error(code);
