@@ -13,14 +13,14 @@ using ErrorCode = uint16_t;
 
 enum class Access : uint8_t { read_only = 0 };
 
+// A file is created with attribute 0.
+[[nodiscard]] ErrorCode create_file(const char* name, Handle& handle);               // 3Ch
+[[nodiscard]] ErrorCode open_file(const char* name, Access access, Handle& handle);  // 3Dh
+[[nodiscard]] ErrorCode close_file(Handle handle);                                   // 3Eh
 // 3Fh: up to count bytes into buffer. bytes is where they lie afterwards: buffer, or a buffer of the
 // platform's own that held them already, and then up to UINT16_MAX of them; they stay there until
 // the next call for the handle.
 [[nodiscard]] ErrorCode read_file(Handle handle, uint8_t* buffer, uint16_t count, uint8_t*& bytes, uint16_t& done);
-// A file is created with attribute 0.
-[[nodiscard]] ErrorCode create_file(const char* name, Handle& handle);                                     // 3Ch
-[[nodiscard]] ErrorCode open_file(const char* name, Access access, Handle& handle);                        // 3Dh
-[[nodiscard]] ErrorCode close_file(Handle handle);                                                         // 3Eh
 [[nodiscard]] ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done);  // 40h
 [[nodiscard]] ErrorCode delete_file(const char* name);                                                     // 41h
 [[nodiscard]] ErrorCode device_information(Handle handle, uint16_t& information);                          // 44h/00h

@@ -14,7 +14,7 @@ constexpr uint8_t crtc_register_mask = 31;
 
 // What every store does besides storing, however many bytes it takes at once: an unplaced cursor
 // is placed before its bytes are written, and a store into video memory outside a retrace taken
-// with interrupts off is counted. Stores into video memory may be noted as one.
+// with interrupts off is counted. A run of stores into video memory is noted as one.
 void note_store(uint16_t segment, uint16_t offset, const uint8_t* memory, uint16_t stores = 1)
 {
     host::place_cursor_at(segment, offset);
@@ -71,17 +71,15 @@ void write_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, u
     host::at_platform_call();
     uint16_t last = static_cast<uint16_t>(offset + 2 * count - 1);
     uint8_t* memory = host::memory_of(segment, offset);
-    if (count == 0 || memory == nullptr || last < offset || memory != host::memory_of(segment, last)) {
+    if (count == 0 || memory == nullptr || memory == adapter.bios_data || last < offset ||
+        memory != host::memory_of(segment, last)) {
         for (uint16_t i = 0; i < count; ++i)
             write_word(
                 segment, static_cast<uint16_t>(offset + 2 * i), static_cast<uint16_t>(characters[i] | attribute << 8));
         return;
     }
-    if (memory != adapter.bios_data)
-        note_store(segment, offset, memory, count);
+    note_store(segment, offset, memory, count);
     for (uint16_t i = 0; i < count; ++i) {
-        if (memory == adapter.bios_data)
-            note_store(segment, static_cast<uint16_t>(offset + 2 * i), memory);
         memory[offset + 2 * i] = characters[i];
         memory[offset + 2 * i + 1] = attribute;
     }

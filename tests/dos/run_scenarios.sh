@@ -15,6 +15,7 @@
 set -uo pipefail
 build=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/scenario_checks.sh"
 scenarios="$here/scenarios"
 export FIXTURES
 FIXTURES=$(cd "$here/../fixtures" && pwd)
@@ -70,41 +71,10 @@ CONF
 done
 wait
 
-passed=0
-failed=0
+results=()
 for scenario in "$scenarios"/*/; do
   name=$(basename "$scenario")
-  folder="$work/$(machine_of "$scenario")/c/$name"
-  problems=()
-  for expected in "$scenario"/expected/*; do
-    file=$(basename "$expected")
-    if [ ! -f "$folder/$file" ]; then
-      problems+=("$file is missing")
-    elif ! cmp -s "$expected" "$folder/$file"; then
-      problems+=("$file differs from the expected one:"$'\n'"$(diff <(cat -A "$expected") <(cat -A "$folder/$file") | head -40)")
-    fi
-  done
-  if [ -f "$scenario/absent" ]; then
-    while read -r file; do
-      [ -z "$file" ] || [ ! -e "$folder/$file" ] || problems+=("$file is there and should not be")
-    done <"$scenario/absent"
-  fi
-  if [ -f "$scenario/same" ]; then
-    while read -r left right; do
-      [ -z "$left" ] && continue
-      cmp -s "$folder/$left" "$folder/$right" ||
-        problems+=("$left and $right differ:"$'\n'"$(diff "$folder/$left" "$folder/$right")")
-    done <"$scenario/same"
-  fi
-  if [ ${#problems[@]} -eq 0 ]; then
-    echo "ok      $name"
-    passed=$((passed + 1))
-  else
-    echo "FAILED  $name"
-    printf '        %s\n' "${problems[@]}"
-    failed=$((failed + 1))
-  fi
+  check_scenario "$scenario" "$work/$(machine_of "$scenario")/c/$name" >"$work/$name.problems"
+  results+=("$name" "$work/$name.problems")
 done
-echo "scenarios: $passed passed, $failed failed"
-if [ -n "${ZELMOR_DOS_KEEP:-}" ]; then rm -rf "$ZELMOR_DOS_KEEP"; cp -r "$work" "$ZELMOR_DOS_KEEP"; fi
-[ $failed -eq 0 ]
+tell_scenarios scenarios "$work" "${results[@]}"

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "injection/injected_calls.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -55,14 +56,6 @@ const CallFaults call_faults[] = {
 };
 
 const char* const signal_names[] = {"SIGINT", "SIGTERM", "SIGHUP"};
-
-// The calls of the helper threads are named apart in a plan: their moment is not the flow's.
-const std::string helper_prefix = "helper.";
-
-std::string bare_call(const std::string& call)
-{
-    return call.rfind(helper_prefix, 0) == 0 ? call.substr(helper_prefix.size()) : call;
-}
 
 // renameat2 renames onto a name no erase has marked, which the program's flow never does.
 const std::set<std::string> calls_outside_the_flow = {"renameat2"};
@@ -121,7 +114,7 @@ public:
         std::string fired_word, phase, call;
         words >> fired_word >> phase >> call >> injection_.target;
         injection_.in_start_up = phase == "start";
-        fired_ = fired_ && (injection.call == "any" || call == bare_call(injection.call));
+        fired_ = fired_ && (injection.call == "any" || call == injection::table_name(injection.call));
         names_ = folder_names(folder.path());
         if (fixture.through_link) {
             struct stat status;
@@ -282,7 +275,7 @@ public:
             // A signal before a helper's call would land wherever the flow then is: only the
             // flow's calls meet the signals.
             if (phase == "helper") {
-                ++turns[helper_prefix + call];
+                ++turns[injection::helper_call_prefix + call];
             } else {
                 ++turns[call];
                 ++all_calls;
@@ -290,7 +283,7 @@ public:
         }
         tally_.calls = static_cast<int>(all_calls);
         for (const CallFaults& entry : call_faults) {
-            for (const std::string& call : {std::string(entry.call), helper_prefix + entry.call}) {
+            for (const std::string& call : {std::string(entry.call), injection::helper_call_prefix + entry.call}) {
                 if (turns.count(call) == 0)
                     continue;
                 swept_.insert(entry.call);
@@ -303,7 +296,7 @@ public:
             for (const char* signal_name : signal_names)
                 inject("any", turn, signal_name);
         for (const auto& [call, count] : turns)
-            EXPECT_TRUE(swept_.count(bare_call(call)) == 1) << call << " is made but has no faults to meet";
+            EXPECT_TRUE(swept_.count(injection::table_name(call)) == 1) << call << " is made but has no faults to meet";
     }
 
     const Tally& tally() const { return tally_; }

@@ -21,6 +21,7 @@ set -uo pipefail
 build=$(realpath "$1")
 kernel=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../dos/scenario_checks.sh"
 export FIXTURES
 FIXTURES=$(cd "$here/../fixtures" && pwd)
 export MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1
@@ -145,38 +146,7 @@ run_one() {
     [ -f "$folder/screen.bin" ] && screen_text "$folder/screen.bin" >>"$folder/problems"
   fi
   mcopy -s -n -i "$c_drive" "::/$name" "$folder/out/" 2>>"$folder/qemu.log"
-  check_one "$scenario" "$folder/out/$name" >>"$folder/problems"
-}
-
-check_one() {
-  local scenario=$1 folder=$2 expected file left right
-  for expected in "$scenario"/expected/*; do
-    file=$(basename "$expected")
-    if [ ! -f "$folder/$file" ]; then
-      echo "$file is missing"
-    elif [[ $file == STATUS*.TXT ]]; then
-      [ "$(tr -d '\r' <"$folder/$file" | sed 's/ *$//')" = "$(cat "$expected")" ] ||
-        echo "$file: $(tr -d '\r' <"$folder/$file") where $(cat "$expected") was expected"
-    elif ! cmp -s "$expected" "$folder/$file"; then
-      echo "$file differs from the expected one:"
-      diff <(cat -A "$expected") <(cat -A "$folder/$file") | head -40
-    fi
-  done
-  if [ -f "$scenario/absent" ]; then
-    while read -r file; do
-      [ -z "$file" ] || [ ! -e "$folder/$file" ] || echo "$file is there and should not be"
-    done <"$scenario/absent"
-  fi
-  if [ -f "$scenario/same" ]; then
-    while read -r left right; do
-      [ -z "$left" ] && continue
-      if [ ! -f "$folder/$left" ] || [ ! -f "$folder/$right" ]; then
-        echo "$left or $right is missing"
-      elif ! cmp -s "$folder/$left" "$folder/$right"; then
-        echo "$left and $right differ:"$'\n'"$(diff "$folder/$left" "$folder/$right" | head -20)"
-      fi
-    done <"$scenario/same"
-  fi
+  check_scenario "$scenario" "$folder/out/$name" echoed >>"$folder/problems"
 }
 
 make_boot_floppy
@@ -192,19 +162,9 @@ for scenario in "${scenarios[@]}"; do
 done
 wait
 
-passed=0
-failed=0
+results=()
 for scenario in "${scenarios[@]}"; do
   name=$(basename "$scenario")
-  if [ ! -s "$work/$name/problems" ]; then
-    echo "ok      $name"
-    passed=$((passed + 1))
-  else
-    echo "FAILED  $name"
-    sed 's/^/        /' "$work/$name/problems"
-    failed=$((failed + 1))
-  fi
+  results+=("$name" "$work/$name/problems")
 done
-echo "scenarios on FreeDOS: $passed passed, $failed failed"
-if [ -n "${ZELMOR_DOS_KEEP:-}" ]; then rm -rf "$ZELMOR_DOS_KEEP"; cp -r "$work" "$ZELMOR_DOS_KEEP"; fi
-[ $failed -eq 0 ]
+tell_scenarios "scenarios on FreeDOS" "$work" "${results[@]}"

@@ -48,10 +48,6 @@ const NamedFault named_faults[] = {
     {"SIGHUP", FaultKind::signal, SIGHUP},
 };
 
-// A call named "helper.NAME" in a plan is one the program's helper threads make; plain names are
-// the program's own thread's.
-const std::string helper_prefix = "helper.";
-
 struct Plan {
     bool counting = false;
     bool on_helper = false;
@@ -113,19 +109,23 @@ std::string fd_target(int fd)
 }
 
 // The fault for this call, when the plan picks it; a signal is raised here and the call goes on.
-const NamedFault* program_fault_for(const char* call, const std::string& target)
+// A helper thread's calls happen at moments of their own, so they are told and counted apart,
+// reached only by a plan that names them so, and never given a signal (they take none).
+const NamedFault* fault_for_locked(const char* call, const std::string& target, bool on_helper)
 {
+    const std::string phase = on_helper ? "helper " : running ? "run " : "start ";
     if (plan.counting) {
-        tell(std::string(running ? "run " : "start ") + call + " " + target);
+        tell(phase + call + " " + target);
         return nullptr;
     }
-    if (fired || plan.on_helper || (plan.call != "any" && plan.call != call) ||
+    if (fired || plan.on_helper != on_helper || (plan.call != "any" && plan.call != call) ||
         (!plan.target.empty() && plan.target != target))
         return nullptr;
-    if (++turns_seen != plan.turn)
+    long& seen = on_helper ? helper_turns_seen : turns_seen;
+    if (++seen != plan.turn || (on_helper && plan.fault->kind == FaultKind::signal))
         return nullptr;
     fired = true;
-    tell(std::string("fired ") + (running ? "run " : "start ") + call + " " + target + " " + plan.fault->name);
+    tell("fired " + phase + call + " " + target + " " + plan.fault->name);
     if (plan.fault->kind == FaultKind::signal) {
         raise(plan.fault->value);
         return nullptr;
@@ -135,29 +135,11 @@ const NamedFault* program_fault_for(const char* call, const std::string& target)
     return plan.fault;
 }
 
-// The helper threads' calls happen at moments of their own, so they are told and counted apart,
-// reached only by a plan that names them so, and never given a signal (they take none).
-const NamedFault* helper_fault_for(const char* call, const std::string& target)
-{
-    if (plan.counting) {
-        tell(std::string("helper ") + call + " " + target);
-        return nullptr;
-    }
-    if (fired || !plan.on_helper || plan.call != call || (!plan.target.empty() && plan.target != target) ||
-        ++helper_turns_seen != plan.turn || plan.fault->kind == FaultKind::signal)
-        return nullptr;
-    fired = true;
-    tell(std::string("fired helper ") + call + " " + target + " " + plan.fault->name);
-    if (plan.fault->kind == FaultKind::error)
-        errno = plan.fault->value;
-    return plan.fault;
-}
-
 const NamedFault* fault_for(const char* call, const std::string& target)
 {
     const bool on_helper = pthread_equal(pthread_self(), program_thread) == 0;
     pthread_mutex_lock(&plan_lock);
-    const NamedFault* fault = on_helper ? helper_fault_for(call, target) : program_fault_for(call, target);
+    const NamedFault* fault = fault_for_locked(call, target, on_helper);
     pthread_mutex_unlock(&plan_lock);
     return fault;
 }
@@ -289,10 +271,9 @@ bool read_plan(const std::string& text)
     const size_t second = text.find(':', first + 1);
     if (first == std::string::npos || second == std::string::npos)
         return false;
-    std::string picked = text.substr(0, first);
-    plan.on_helper = picked.rfind(helper_prefix, 0) == 0;
-    if (plan.on_helper)
-        picked.erase(0, helper_prefix.size());
+    const std::string named = text.substr(0, first);
+    const std::string picked = injection::table_name(named);
+    plan.on_helper = picked != named;
     const size_t at = picked.find('@');
     plan.call = picked.substr(0, at);
     plan.target = at == std::string::npos ? "" : picked.substr(at + 1);

@@ -18,7 +18,6 @@ struct Job {
 pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
 bool writer_started;
-bool writer_unavailable;
 Job job;
 
 void* write_jobs(void*)
@@ -47,10 +46,8 @@ namespace host::files {
 bool write_behind(OpenFile& file, const uint8_t* bytes, uint32_t count)
 {
     pthread_mutex_lock(&lock);
-    if (!writer_started && !writer_unavailable) {
+    if (!writer_started)
         writer_started = host::start_helper_thread(write_jobs);
-        writer_unavailable = !writer_started;
-    }
     if (writer_started) {
         job = Job{&file, bytes, count};
         pthread_cond_broadcast(&changed);

@@ -11,7 +11,7 @@
 namespace host::files {
 
 // Hands count bytes of the file's buffer to the writer and returns at once: false, with nothing
-// handed over, when no writer can run. Only once the writer's last job is finished.
+// handed over, when no writer can run. To be called only after finish_writing_behind.
 bool write_behind(OpenFile& file, const uint8_t* bytes, uint32_t count);
 
 // Waits until the writer has no buffer; the outcome of the file's last job, taken.
