@@ -1,12 +1,11 @@
-// DOS's file services over POSIX, one function each, over the parts in files/: the open files
-// and their buffers, the folder's lock and sync, the checks on what a name holds, the read file's
-// owner and mode, writing out, and the marking that stands for an erase.
+// DOS's file services over POSIX, one function each. The replacement of a file is one protocol
+// (files/replacement.cpp) that each service calls by name where DOS's call is one step of it; the
+// open files and their buffers are in files/open_files.cpp, writing out in files/write_back.cpp.
 //
 // Parts, in order: creating and opening a file; closing it; reading and writing; erasing; the
-// device information of a handle; renaming, which puts the result in place and gives the folder up.
+// device information of a handle; renaming.
 #include <errno.h>
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,17 +13,12 @@
 #include "platform/dos.h"
 #include "platform/failure_codes.h"
 #include "platform/host/background_sync.h"
-#include "platform/host/files/erase_marking.h"
-#include "platform/host/files/file_checks.h"
 #include "platform/host/files/file_errors.h"
-#include "platform/host/files/file_owner.h"
-#include "platform/host/files/folder_lock.h"
-#include "platform/host/files/folders.h"
 #include "platform/host/files/open_files.h"
+#include "platform/host/files/replacement.h"
 #include "platform/host/files/write_back.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/posix_calls.h"
-#include "platform/host/process.h"
 #include "platform/host/terminal/console_transcript.h"
 
 namespace {
@@ -32,86 +26,34 @@ namespace {
 using host::close_failed;
 using host::posix;
 using host::retried;
-using host::files::close_after;
 using host::files::file_of;
 using host::files::flush;
-using host::files::is_same_file;
-using host::files::lock_directory_of;
-using host::files::may_reuse;
-using host::files::name_error;
 using host::files::new_handle;
 using host::files::other_error;
 using host::files::reading_error;
-using host::files::stop_nonblocking;
-using host::files::sync_directory_of;
-using host::files::take_read_file_status;
-using host::files::unlock_directory;
 using host::files::writing_error;
 
 }
 
 namespace dos {
 
+// Every file the program creates is the temporary file of a replacement, made as its protocol
+// makes one: a new file in the folder held, of mode 0600, with this run's turn on it.
 ErrorCode create_file(const char* name, Handle& handle)
 {
     host::at_dos_call();
-    ErrorCode code = lock_directory_of(name);
-    if (code != 0)
-        return code;
-    // Only a name that is plainly free counts as free: a look that fails stops here.
-    struct stat found;
-    const bool existed = retried(posix.lstat, name, &found) == 0;
-    if (!existed && errno != ENOENT)
-        return name_error(errno, name);
-    if (existed && !may_reuse(found))
-        return access_denied;
-    // Never through a link, and never anything but a regular file: a planted link or FIFO must
-    // not lead the program to overwrite another file or to wait.
-    const int fd = retried(posix.open,
-                           name,
-                           O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                           mode_t{S_IRUSR | S_IWUSR});
-    if (fd < 0)
-        return errno == ELOOP ? access_denied : name_error(errno, name);
-    // What was opened must be what was looked at, or a file this call made.
-    struct stat status;
-    if (retried(posix.fstat, fd, &status) != 0)
-        return close_after(fd, other_error(errno));
-    if (existed ? !is_same_file(status, found) : !S_ISREG(status.st_mode) || status.st_nlink > 1)
-        return close_after(fd, access_denied);
-    if (retried(posix.ftruncate, fd, off_t{0}) != 0 || retried(posix.fchmod, fd, mode_t{S_IRUSR | S_IWUSR}) != 0)
-        return close_after(fd, writing_error(errno));
-    code = stop_nonblocking(fd);
-    if (code != 0)
-        return code;
-    return new_handle(fd, true, handle);
+    int fd = -1;
+    const ErrorCode code = host::files::make_temporary_file(name, fd);
+    return code != 0 ? code : new_handle(fd, true, handle);
 }
 
+// Every file the program reads is opened as the replacement's protocol opens the file it replaces.
 ErrorCode open_file(const char* name, Access, Handle& handle)
 {
     host::at_dos_call();
-    const int unresolved = host::command_word_error();
-    if (unresolved != 0)
-        return other_error(unresolved);
-    // Looked at before it is opened: opening a FIFO or a device node has effects of its own.
-    struct stat named;
-    if (retried(posix.stat, name, &named) != 0)
-        return name_error(errno, name);
-    if (!S_ISREG(named.st_mode))
-        return access_denied;
-    const int fd = retried(posix.open, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode_t{0});
-    if (fd < 0)
-        return name_error(errno, name);
-    struct stat status;
-    if (retried(posix.fstat, fd, &status) != 0)
-        return close_after(fd, other_error(errno));
-    if (!S_ISREG(status.st_mode) || !is_same_file(status, named))
-        return close_after(fd, access_denied);
-    const ErrorCode code = stop_nonblocking(fd);
-    if (code != 0)
-        return code;
-    host::files::remember_read_file(status);
-    return new_handle(fd, false, handle);
+    int fd = -1;
+    const ErrorCode code = host::files::open_to_read(name, fd);
+    return code != 0 ? code : new_handle(fd, false, handle);
 }
 
 ErrorCode close_file(Handle handle)
@@ -123,13 +65,16 @@ ErrorCode close_file(Handle handle)
     file->in_use = false;
     host::flush_console_log();
     ErrorCode code = 0;
-    if (file->writing) {
+    if (!file->writing) {
+        // Its status after the last read is what the file that replaces it gets.
+        code = host::files::note_read_file_status(file->fd);
+    } else {
         bool short_write = false;
         code = flush(*file, short_write);
         if (code == 0 && short_write)
             code = disk_full;  // the disk filled while the last data went out
         if (code == 0)
-            code = take_read_file_status(file->fd);
+            code = host::files::give_read_file_status(file->fd);
         // Written data is made durable before anything may replace what it stands for.
         const int failed_in_background = host::end_background_sync(file->fd);
         if (code == 0 && failed_in_background != 0)
@@ -197,14 +142,12 @@ ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint1
     return 0;
 }
 
+// The name is kept until the rename that replaces it: the erase only checks that it could be made.
 ErrorCode delete_file(const char* name)
 {
     host::at_dos_call();
     host::flush_console_log();
-    struct stat status;
-    if (retried(posix.lstat, name, &status) != 0)
-        return name_error(errno, name);
-    return host::files::mark_erased(name, status);
+    return host::files::defer_erase(name);
 }
 
 ErrorCode device_information(Handle handle, uint16_t& information)
@@ -227,25 +170,7 @@ ErrorCode rename_file(const char* old_name, const char* new_name)
 {
     host::at_dos_call();
     host::flush_console_log();
-    // Onto a name its erase has marked, the file replaces the erased one at once; DOS otherwise
-    // never renames onto a name that exists.
-    const bool replacing = host::files::is_marked(new_name);
-    const int result =
-        replacing
-            ? retried(posix.rename, old_name, new_name)
-            : retried(posix.renameat2, AT_FDCWD, old_name, AT_FDCWD, new_name, static_cast<unsigned>(RENAME_NOREPLACE));
-    if (result != 0) {
-        const int error = errno;
-        // Only a missing name needs telling which of the two it is.
-        if (error != ENOENT)
-            return other_error(error);
-        const ErrorCode code = name_error(error, old_name);
-        return code == path_not_found ? code : name_error(error, new_name);
-    }
-    if (replacing)
-        host::files::clear_mark();
-    const ErrorCode code = sync_directory_of(new_name);
-    return code != 0 ? code : unlock_directory();
+    return host::files::rename_in_folder(old_name, new_name);
 }
 
 }

@@ -5,31 +5,33 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace host {
 
 PosixCalls posix = {
     [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+    [](int folder, const char* path, int flags, mode_t mode) { return ::openat(folder, path, flags, mode); },
     ::read,
     ::write,
     ::close,
     ::fsync,
     ::fdatasync,
     [](int fd, off_t offset, off_t count, unsigned flags) { return ::sync_file_range(fd, offset, count, flags); },
-    ::ftruncate,
     [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
     ::flock,
-    ::stat,
-    ::lstat,
+    ::fstatat,
     ::fstat,
     ::faccessat,
-    ::rename,
     [](int old_folder, const char* old_name, int new_folder, const char* new_name, unsigned flags) {
         return static_cast<int>(syscall(SYS_renameat2, old_folder, old_name, new_folder, new_name, flags));
     },
+    ::unlinkat,
     ::fchown,
     ::fchmod,
+    ::fgetxattr,
+    ::fsetxattr,
     ::realpath,
 };
 

@@ -6,28 +6,29 @@
 
 // Every system call the host layer makes on files and the standard streams, in one table. Each
 // entry behaves as the call it stands for; a test build replaces entries to make calls fail,
-// transfer less, or be interrupted.
+// transfer less, be interrupted, or pause.
 namespace host {
 
 struct PosixCalls {
     int (*open)(const char* path, int flags, mode_t mode);
+    int (*openat)(int folder, const char* path, int flags, mode_t mode);
     ssize_t (*read)(int fd, void* buffer, size_t count);
     ssize_t (*write)(int fd, const void* bytes, size_t count);
     int (*close)(int fd);
     int (*fsync)(int fd);
     int (*fdatasync)(int fd);  // made by the helper that syncs a large result in the background
     int (*sync_file_range)(int fd, off_t offset, off_t count, unsigned flags);
-    int (*ftruncate)(int fd, off_t length);
     int (*fcntl)(int fd, int command, int argument);
     int (*flock)(int fd, int operation);
-    int (*stat)(const char* path, struct stat* status);
-    int (*lstat)(const char* path, struct stat* status);
+    int (*fstatat)(int folder, const char* path, struct stat* status, int flags);
     int (*fstat)(int fd, struct stat* status);
     int (*faccessat)(int folder, const char* path, int mode, int flags);
-    int (*rename)(const char* old_name, const char* new_name);
     int (*renameat2)(int old_folder, const char* old_name, int new_folder, const char* new_name, unsigned flags);
+    int (*unlinkat)(int folder, const char* path, int flags);
     int (*fchown)(int fd, uid_t owner, gid_t group);
     int (*fchmod)(int fd, mode_t mode);
+    ssize_t (*fgetxattr)(int fd, const char* name, void* value, size_t size);
+    int (*fsetxattr)(int fd, const char* name, const void* value, size_t size, int flags);
     char* (*realpath)(const char* path, char* resolved);
 };
 

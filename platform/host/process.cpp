@@ -20,12 +20,6 @@ namespace {
 int argument_count;
 char** argument_values;
 
-// A link named on the command line stands for the file behind it, which is normalised in its own
-// directory while the link stays a link.
-char resolved_first_word[PATH_MAX];
-bool first_word_resolved;
-int first_word_error;
-
 constexpr int most_terminate_actions = 8;
 void (*terminate_actions[most_terminate_actions])();
 int terminate_action_count;
@@ -71,32 +65,6 @@ void set_arguments(int count, char** values)
 {
     argument_count = count;
     argument_values = values;
-    if (count < 2)
-        return;
-    // Only a link to a regular file is resolved: for anything else the program shows the word as
-    // it was given when it refuses it. A name that is missing is simply not found later.
-    struct stat status;
-    if (host::retried(host::posix.lstat, static_cast<const char*>(values[1]), &status) != 0) {
-        first_word_error = errno == ENOENT || errno == ENOTDIR ? 0 : errno;
-        return;
-    }
-    if (!S_ISLNK(status.st_mode))
-        return;
-    struct stat target;
-    if (host::retried(host::posix.stat, static_cast<const char*>(values[1]), &target) != 0) {
-        first_word_error = errno == ENOENT || errno == ENOTDIR || errno == ELOOP ? 0 : errno;
-        return;
-    }
-    if (!S_ISREG(target.st_mode))
-        return;
-    first_word_resolved = host::posix.realpath(values[1], resolved_first_word) != nullptr;
-    if (!first_word_resolved)
-        first_word_error = errno;
-}
-
-int command_word_error()
-{
-    return first_word_error;
 }
 
 void at_terminate(void (*action)())
@@ -128,8 +96,6 @@ namespace dos {
 
 ByteView command_word(uint16_t n)
 {
-    if (n == 1 && first_word_resolved)
-        return view_of(resolved_first_word);
     if (n >= 1 && n < argument_count)
         return view_of(argument_values[n]);
     return ByteView{nullptr, 0};

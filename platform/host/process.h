@@ -10,10 +10,6 @@ void open_standard_streams();
 
 void set_arguments(int count, char** values);
 
-// The host's reason (an errno) why the first command word could not be looked at, 0 when it
-// could: a name that cannot be looked at cannot be opened either.
-int command_word_error();
-
 // A function to run when the process ends (the terminal's settings back, say), last added first.
 void at_terminate(void (*action)());
 

@@ -34,31 +34,33 @@ struct CallFaults {
 
 // Each entry of the host's call table with the reasons for failure it can give.
 const CallFaults call_faults[] = {
-    {"open", {"EACCES", "EIO", "ENOSPC", "EROFS", "ENOMEM", "EINTR"}},
+    {"open", {"EACCES", "EIO", "ENOMEM", "EINTR"}},
+    {"openat", {"EACCES", "EIO", "ENOSPC", "EROFS", "ENOMEM", "EINTR"}},
     {"read", {"EIO", "ENOMEM", "EINTR", "short"}},
     {"write", {"EIO", "ENOSPC", "EDQUOT", "EINTR", "short"}},
     {"close", {"EIO", "ENOSPC", "EINTR"}},
     {"fsync", {"EIO", "ENOSPC", "EROFS", "EINTR"}},
     {"fdatasync", {"EIO", "ENOSPC", "EROFS", "EINTR"}},
     {"sync_file_range", {"EIO", "ENOSPC", "ENOMEM", "EINTR"}},
-    {"ftruncate", {"EIO", "EROFS", "EACCES", "EINTR"}},
     {"fcntl", {"EBADF", "ENOMEM", "EINTR"}},
     {"flock", {"ENOLCK", "ENOMEM", "EINTR"}},
-    {"stat", {"EIO", "EACCES", "ENOMEM", "EINTR"}},
-    {"lstat", {"EIO", "EACCES", "ENOMEM", "EINTR"}},
+    {"fstatat", {"EIO", "EACCES", "ENOMEM", "EINTR"}},
     {"fstat", {"EIO", "ENOMEM", "EINTR"}},
     {"faccessat", {"EIO", "EACCES", "EROFS", "ENOMEM", "EINTR"}},
-    {"rename", {"EIO", "ENOSPC", "EROFS", "EACCES", "EINTR"}},
     {"renameat2", {"EIO", "ENOSPC", "EROFS", "EACCES", "EINTR"}},
+    {"unlinkat", {"EIO", "EROFS", "EACCES", "EINTR"}},
     {"fchown", {"EIO", "EROFS", "EPERM", "EINTR"}},
     {"fchmod", {"EIO", "EROFS", "EPERM", "EINTR"}},
+    {"fgetxattr", {"EIO", "ENOMEM", "EINTR"}},
+    {"fsetxattr", {"EIO", "ENOSPC", "EROFS", "EPERM", "EINTR"}},
     {"realpath", {"EIO", "EACCES", "ENOMEM"}},
 };
 
 const char* const signal_names[] = {"SIGINT", "SIGTERM", "SIGHUP"};
 
-// renameat2 renames onto a name no erase has marked, which the program's flow never does.
-const std::set<std::string> calls_outside_the_flow = {"renameat2"};
+// A leftover is removed and an access ACL copied only where there is one, which these fixtures
+// do not have.
+const std::set<std::string> calls_outside_the_flow = {"unlinkat", "fsetxattr"};
 
 struct Fixture {
     std::string input;

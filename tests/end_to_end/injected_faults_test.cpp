@@ -28,31 +28,39 @@ struct FaultRow {
     Temporary temporary;
 };
 
-// Turns count among the calls on that target: the input is opened twice (the existence test
-// first), the folder once for its lock and once for its sync after the rename.
+// Turns count among the calls on that target: the input is looked at first for a link, then looked
+// at and opened twice (the existence test first) and looked at for its erase; the folder is opened
+// once to be held and once for reading, before the temporary file is made.
 const FaultRow fault_rows[] = {
     // A caught signal interrupts a call on a slow file system: the call is made again.
-    {"interrupted open", "open@f.txt:2:EINTR", 0, nullptr, Left::result, Temporary::absent},
-    {"interrupted look at the name", "stat@f.txt:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
+    {"interrupted open", "openat@f.txt:2:EINTR", 0, nullptr, Left::result, Temporary::absent},
+    {"interrupted look at the name", "fstatat@f.txt:2:EINTR", 0, nullptr, Left::result, Temporary::absent},
     {"interrupted lock", "flock:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
-    {"interrupted truncation", "ftruncate:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
+    {"interrupted creation", "openat@~ZELMOR~.TMP:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
     {"interrupted sync", "fsync:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
-    {"interrupted rename", "rename:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
+    {"interrupted rename", "renameat2:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
     {"interrupted write", "write@~ZELMOR~.TMP:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
     // What the rename did must survive a crash before the run may say so.
-    {"folder not opened for its sync", "open@folder:2:EACCES", 5, "0000:0307", Left::result, Temporary::absent},
+    // The folder is opened for reading, as its sync needs, before a file is made in it.
+    {"folder not opened for its sync", "openat@folder:1:EACCES", 5, "0000:0138", Left::input, Temporary::absent},
     {"folder's sync fails", "fsync@folder:1:EIO", 160, "0000:0307", Left::result, Temporary::absent},
     // The flags of a file that cannot be read are not set from -1.
     {"input's flags unknown", "fcntl@f.txt:3:EBADF", 6, "0000:0112", Left::input, Temporary::absent},
-    {"temporary file's flags unknown", "fcntl@~ZELMOR~.TMP:1:EBADF", 6, "0000:0138", Left::input, Temporary::empty},
+    // A temporary file that cannot carry the run's turn is removed again.
+    {"turn not kept on the temporary file",
+     "fcntl@~ZELMOR~.TMP:1:EBADF",
+     6,
+     "0000:0138",
+     Left::input,
+     Temporary::absent},
     // Closing a file that was only read writes nothing: a device failure there is a general one.
     {"input's close fails", "close@f.txt:2:EIO", 162, "0000:02C1", Left::input, Temporary::empty},
     // The input stays whole until the result replaces it in one step; a signal at the erase's last
     // call is acted on as the rename begins.
     {"termination request after the erase", "faccessat:1:SIGTERM", 255, nullptr, Left::input, Temporary::result},
     {"hang-up after the erase", "faccessat:1:SIGHUP", 255, nullptr, Left::input, Temporary::result},
-    {"rename fails", "rename:1:EIO", 162, "0000:0307", Left::input, Temporary::result},
-    {"erase cannot look at the input", "lstat@f.txt:2:EIO", 162, "0000:02D5", Left::input, Temporary::result},
+    {"rename fails", "renameat2:1:EIO", 162, "0000:0307", Left::input, Temporary::result},
+    {"erase cannot look at the input", "fstatat@f.txt:4:EIO", 162, "0000:02D5", Left::input, Temporary::result},
     {"erase: folder not writable", "faccessat:1:EACCES", 5, "0000:02D5", Left::input, Temporary::result},
     {"erase: read-only file system", "faccessat:1:EROFS", 150, "0000:02D5", Left::input, Temporary::result},
     // Owner and mode go onto the result before it is closed: a failure there leaves the input.
@@ -90,7 +98,7 @@ TEST(InjectedFaults, FailedLookAtTheTemporaryNameStops)
     write_file(folder / "f.txt", input_text);
     write_file(folder / temporary, "old");
     chmod((folder / temporary).c_str(), 0444);
-    RunResult run = run_injected("lstat@~ZELMOR~.TMP:1:EIO", reports / "report", {"f.txt"}, folder.path());
+    RunResult run = run_injected("fstatat@~ZELMOR~.TMP:1:EIO", reports / "report", {"f.txt"}, folder.path());
     EXPECT_EQ(run.exit_status, 162);
     EXPECT_EQ(run.standard_output, stop_report(162, "0000:0138"));
     EXPECT_EQ(read_file(folder / "f.txt"), input_text);

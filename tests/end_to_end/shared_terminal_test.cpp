@@ -75,34 +75,36 @@ TEST(SharedTerminal, ParallelRunsTakeTurnsAndGiveTheTerminalBack)
 // A run that waits for its folder (another holds it) has given the terminal back first: its
 // settings are the shell's again, another run uses the terminal meanwhile, and the waiting run
 // draws its screen when it goes on.
-TEST(SharedTerminal, RunWaitingForItsFolderLeavesTheTerminalToOthers)
+TEST(SharedTerminal, RunWaitingForItsTurnLeavesTheTerminalToOthers)
 {
     if (!TmuxTerminal::available())
         GTEST_SKIP() << "tmux is not installed: the terminal tests need it (scripts/packages)";
     ScratchFolder folder;
     ASSERT_EQ(mkdir((folder / "a").c_str(), 0700), 0);
     write_file(folder / "a/f.txt", long_line + "\r\nkeep  \r\n");
-    const int folder_lock = open((folder / "a").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_EQ(flock(folder_lock, LOCK_EX), 0);
+    // Another run's temporary file in the making, as a run sees it: this user's, with its lock held.
+    const int another_runs_turn =
+        open((folder / "a/~ZELMOR~.TMP").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_EQ(flock(another_runs_turn, LOCK_EX), 0);
     const std::string program = ZELMOR_BINARY;
     write_file(folder / "runs.sh", program + " a/f.txt &\necho $! > waiting.pid\n" + program + " nofile\nwait $!\n");
     TmuxTerminal terminal(80, 24);
     terminal.start("/bin/sh", {"runs.sh"}, folder.path());
     EXPECT_TRUE(terminal.wait_for_text("Could not locate nofile"));
-    const auto waits_for_folder = [&] {
+    const auto waits_for_its_turn = [&] {
         if (!file_exists_at(folder / "waiting.pid"))
             return false;
         const std::string pid = read_file(folder / "waiting.pid");
         const std::string call = read_file("/proc/" + pid.substr(0, pid.size() - 1) + "/syscall");
-        return call.rfind(std::to_string(SYS_flock) + " ", 0) == 0;
+        return call.rfind(std::to_string(SYS_clock_nanosleep) + " ", 0) == 0;
     };
-    for (int i = 0; i < 6000 && !waits_for_folder(); ++i)
+    for (int i = 0; i < 6000 && !waits_for_its_turn(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(waits_for_folder()) << "the run never waited for its folder";
+    ASSERT_TRUE(waits_for_its_turn()) << "the run never waited for its turn";
     const struct termios settings = terminal.settings();
     EXPECT_NE(settings.c_lflag & ECHO, 0U) << "the waiting run holds the terminal's settings";
     EXPECT_NE(settings.c_lflag & ICANON, 0U) << "the waiting run holds the terminal's settings";
-    close(folder_lock);
+    close(another_runs_turn);
     TerminalRun run = terminal.finish();
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(read_file(folder / "a/f.txt"), "keep\r\n");

@@ -46,6 +46,8 @@ const NamedFault named_faults[] = {
     {"SIGINT", FaultKind::signal, SIGINT},
     {"SIGTERM", FaultKind::signal, SIGTERM},
     {"SIGHUP", FaultKind::signal, SIGHUP},
+    // Stops the whole program just before the call, until a SIGCONT: a race made certain.
+    {"SIGSTOP", FaultKind::signal, SIGSTOP},
 };
 
 struct Plan {
@@ -89,6 +91,12 @@ std::string path_target(const char* path)
     if (::lstat(path, &status) == 0 && S_ISDIR(status.st_mode))
         return "folder";
     return last_part(path);
+}
+
+// A call relative to a folder's descriptor names a last part, or the folder itself as ".".
+std::string at_target(const char* path)
+{
+    return strcmp(path, ".") == 0 ? "folder" : last_part(path);
 }
 
 std::string fd_target(int fd)
@@ -161,6 +169,13 @@ int injected_open(const char* path, int flags, mode_t mode)
                : real.open(path, flags, mode);
 }
 
+int injected_openat(int folder, const char* path, int flags, mode_t mode)
+{
+    return fails(fault_for("openat", (flags & O_DIRECTORY) != 0 ? "folder" : at_target(path)))
+               ? -1
+               : real.openat(folder, path, flags, mode);
+}
+
 ssize_t injected_read(int fd, void* buffer, size_t count)
 {
     const NamedFault* fault = fault_for("read", fd_target(fd));
@@ -199,11 +214,6 @@ int injected_sync_file_range(int fd, off_t offset, off_t count, unsigned flags)
     return fails(fault_for("sync_file_range", fd_target(fd))) ? -1 : real.sync_file_range(fd, offset, count, flags);
 }
 
-int injected_ftruncate(int fd, off_t length)
-{
-    return fails(fault_for("ftruncate", fd_target(fd))) ? -1 : real.ftruncate(fd, length);
-}
-
 int injected_fcntl(int fd, int command, int argument)
 {
     return fails(fault_for("fcntl", fd_target(fd))) ? -1 : real.fcntl(fd, command, argument);
@@ -214,14 +224,9 @@ int injected_flock(int fd, int operation)
     return fails(fault_for("flock", fd_target(fd))) ? -1 : real.flock(fd, operation);
 }
 
-int injected_stat(const char* path, struct stat* status)
+int injected_fstatat(int folder, const char* path, struct stat* status, int flags)
 {
-    return fails(fault_for("stat", path_target(path))) ? -1 : real.stat(path, status);
-}
-
-int injected_lstat(const char* path, struct stat* status)
-{
-    return fails(fault_for("lstat", path_target(path))) ? -1 : real.lstat(path, status);
+    return fails(fault_for("fstatat", at_target(path))) ? -1 : real.fstatat(folder, path, status, flags);
 }
 
 int injected_fstat(int fd, struct stat* status)
@@ -231,19 +236,19 @@ int injected_fstat(int fd, struct stat* status)
 
 int injected_faccessat(int folder, const char* path, int mode, int flags)
 {
-    return fails(fault_for("faccessat", path_target(path))) ? -1 : real.faccessat(folder, path, mode, flags);
-}
-
-int injected_rename(const char* old_name, const char* new_name)
-{
-    return fails(fault_for("rename", path_target(old_name))) ? -1 : real.rename(old_name, new_name);
+    return fails(fault_for("faccessat", at_target(path))) ? -1 : real.faccessat(folder, path, mode, flags);
 }
 
 int injected_renameat2(int old_folder, const char* old_name, int new_folder, const char* new_name, unsigned flags)
 {
-    return fails(fault_for("renameat2", path_target(old_name)))
+    return fails(fault_for("renameat2", at_target(old_name)))
                ? -1
                : real.renameat2(old_folder, old_name, new_folder, new_name, flags);
+}
+
+int injected_unlinkat(int folder, const char* path, int flags)
+{
+    return fails(fault_for("unlinkat", at_target(path))) ? -1 : real.unlinkat(folder, path, flags);
 }
 
 int injected_fchown(int fd, uid_t owner, gid_t group)
@@ -254,6 +259,16 @@ int injected_fchown(int fd, uid_t owner, gid_t group)
 int injected_fchmod(int fd, mode_t mode)
 {
     return fails(fault_for("fchmod", fd_target(fd))) ? -1 : real.fchmod(fd, mode);
+}
+
+ssize_t injected_fgetxattr(int fd, const char* name, void* value, size_t size)
+{
+    return fails(fault_for("fgetxattr", fd_target(fd))) ? -1 : real.fgetxattr(fd, name, value, size);
+}
+
+int injected_fsetxattr(int fd, const char* name, const void* value, size_t size, int flags)
+{
+    return fails(fault_for("fsetxattr", fd_target(fd))) ? -1 : real.fsetxattr(fd, name, value, size, flags);
 }
 
 char* injected_realpath(const char* path, char* resolved)
@@ -298,25 +313,11 @@ bool install(const char* plan_text, const char* report)
         return false;
     real = host::posix;
     host::posix = host::PosixCalls{
-        injected_open,
-        injected_read,
-        injected_write,
-        injected_close,
-        injected_fsync,
-        injected_fdatasync,
-        injected_sync_file_range,
-        injected_ftruncate,
-        injected_fcntl,
-        injected_flock,
-        injected_stat,
-        injected_lstat,
-        injected_fstat,
-        injected_faccessat,
-        injected_rename,
-        injected_renameat2,
-        injected_fchown,
-        injected_fchmod,
-        injected_realpath,
+        injected_open,      injected_openat,    injected_read,      injected_write,
+        injected_close,     injected_fsync,     injected_fdatasync, injected_sync_file_range,
+        injected_fcntl,     injected_flock,     injected_fstatat,   injected_fstat,
+        injected_faccessat, injected_renameat2, injected_unlinkat,  injected_fchown,
+        injected_fchmod,    injected_fgetxattr, injected_fsetxattr, injected_realpath,
     };
     return true;
 }

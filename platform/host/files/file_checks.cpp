@@ -9,19 +9,14 @@
 
 namespace host::files {
 
-bool is_read_only(const struct stat& status)
+bool is_read_only(mode_t mode)
 {
-    return (status.st_mode & S_IWUSR) == 0;
+    return (mode & S_IWUSR) == 0;
 }
 
 bool is_same_file(const struct stat& one, const struct stat& other)
 {
     return one.st_ino == other.st_ino && one.st_dev == other.st_dev;
-}
-
-bool may_reuse(const struct stat& status)
-{
-    return S_ISREG(status.st_mode) && !is_read_only(status) && status.st_nlink <= 1 && status.st_uid == geteuid();
 }
 
 dos::ErrorCode stop_nonblocking(int fd)

@@ -9,7 +9,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "platform/host/files/folder_lock.h"
+#include "platform/host/files/replacement.h"
 #include "platform/host/pc/pc_adapter.h"
 #include "platform/host/process.h"
 #include "platform/host/terminal/cp437_glyphs.h"
