@@ -45,6 +45,7 @@ const LocateRow locate_rows[] = {
     {"a link that leads nowhere", {"dangling"}, "dangling"},
     {"a link to a directory", {"link-to-sub"}, "link-to-sub"},
     {"a link to a FIFO", {"link-to-pipe"}, "link-to-pipe"},
+    {"a link down a path longer than any name", {"deep-dangling"}, "deep-dangling"},
 };
 
 TEST(CouldNotLocate, NamesTheArgumentTouchesNothingAndEndsWithZero)
@@ -58,6 +59,7 @@ TEST(CouldNotLocate, NamesTheArgumentTouchesNothingAndEndsWithZero)
         ASSERT_EQ(symlink("missing.txt", (folder / "dangling").c_str()), 0);
         ASSERT_EQ(symlink("sub", (folder / "link-to-sub").c_str()), 0);
         ASSERT_EQ(symlink("pipe", (folder / "link-to-pipe").c_str()), 0);
+        ASSERT_EQ(symlink((repeated("sub/../", 60) + "missing.txt").c_str(), (folder / "deep-dangling").c_str()), 0);
         const std::vector<std::string> names_before = folder_names(folder.path());
 
         RunResult run = run_zelmor(row.arguments, folder.path());

@@ -63,6 +63,26 @@ TEST(FilePlacement, LinkNamedOnTheCommandLineLeadsToItsFile)
     }
 }
 
+// The name limit is the command word's: a link to a file is followed whatever the length of the
+// path behind it, and its warnings and reports name the link as typed.
+TEST(FilePlacement, LinkToAFileDownALongPath)
+{
+    ScratchFolder folder;
+    std::string deep = "data";
+    ASSERT_EQ(mkdir((folder / deep).c_str(), 0755), 0);
+    for (int level = 0; level < 3; ++level) {
+        deep += "/" + std::string(100, static_cast<char>('a' + level));
+        ASSERT_EQ(mkdir((folder / deep).c_str(), 0755), 0);
+    }
+    write_file(folder / (deep + "/notes.txt"), input_text);
+    ASSERT_EQ(symlink((folder / (deep + "/notes.txt")).c_str(), (folder / "l").c_str()), 0);
+    RunResult run = run_zelmor({"l"}, folder.path());
+    EXPECT_EQ(run.exit_status, 0) << run.standard_output;
+    EXPECT_EQ(read_file(folder / (deep + "/notes.txt")), result_text);
+    EXPECT_EQ(folder_names(folder / deep), std::vector<std::string>{"notes.txt"});
+    EXPECT_TRUE(S_ISLNK(status_of(folder / "l").st_mode));
+}
+
 TEST(FilePlacement, HardLinkKeepsTheOldContent)
 {
     ScratchFolder folder;

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 #include "support/section_marker_rows.h"
+#include "support/stop_report_text.h"
 
 namespace {
 
@@ -110,6 +114,23 @@ TEST(NormalisingRun, LeftoverTemporaryFileIsEmptiedAndReused)
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(read_file(folder / "notes.txt"), "short\r\n");
     EXPECT_FALSE(file_exists_at(folder / "~ZELMOR~.TMP"));
+}
+
+// Another run's temporary file (this user's, its lock held) is waited for while it grows; one
+// that shows no progress for a while ends the wait as DOS ends a sharing violation.
+TEST(NormalisingRun, TemporaryFileOfAStalledRunEndsTheWaitWith032)
+{
+    ScratchFolder folder;
+    write_file(folder / "notes.txt", "short   \r\n");
+    const int other_run = open((folder / "~ZELMOR~.TMP").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(other_run, 0);
+    ASSERT_EQ(flock(other_run, LOCK_EX), 0);
+    RunResult run = run_zelmor({"notes.txt"}, folder.path());
+    close(other_run);
+    EXPECT_EQ(run.exit_status, 32);
+    EXPECT_EQ(run.standard_output, stop_report(32, "0000:0138"));
+    EXPECT_EQ(read_file(folder / "notes.txt"), "short   \r\n");
+    EXPECT_EQ(folder_names(folder.path()), (std::vector<std::string>{"notes.txt", "~ZELMOR~.TMP"}));
 }
 
 // Every rule in one file: comments, blanks, long lines, markers kept, rewritten and dropped.
