@@ -22,9 +22,15 @@ enum class Access : uint8_t { read_only = 0 };
 // the next call for the handle.
 [[nodiscard]] ErrorCode read_file(Handle handle, uint8_t* buffer, uint16_t count, uint8_t*& bytes, uint16_t& done);
 [[nodiscard]] ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done);  // 40h
-[[nodiscard]] ErrorCode delete_file(const char* name);                                                     // 41h
-[[nodiscard]] ErrorCode device_information(Handle handle, uint16_t& information);                          // 44h/00h
-[[nodiscard]] ErrorCode rename_file(const char* old_name, const char* new_name);                           // 56h
+// 41h. A platform may defer the removal of the name into the rename that next names it as its
+// new name, so that the name is never missing; it must still check here everything that would
+// make the erase fail (a missing file or path, a directory, a read-only file, a folder that may
+// not be written) and return that code here, not at the rename.
+[[nodiscard]] ErrorCode delete_file(const char* name);
+[[nodiscard]] ErrorCode device_information(Handle handle, uint16_t& information);  // 44h/00h
+// 56h. Never onto a name that exists, but for the name whose erase was deferred: that file is
+// replaced in the same step.
+[[nodiscard]] ErrorCode rename_file(const char* old_name, const char* new_name);
 
 // The standard handles, open for the whole process: input, output, error, auxiliary, printer.
 constexpr Handle standard_error_handle = 2;

@@ -1,7 +1,6 @@
 // DOS's process services on the host: the command line, the stop report's output and the end.
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>

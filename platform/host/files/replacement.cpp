@@ -2,13 +2,12 @@
 // twice, no inode that someone else may hold is written, and no bit is kept that the file's new
 // state does not allow.
 //
-// Parts, in order:
-//   the folder held: a name resolved at its first use, the folder's descriptor from then on;
-//   the file read: opened as it was looked at, its status noted after its last read;
-//   owner, group, mode and access ACL given to the file that replaces it;
-//   the temporary file: a new inode, a leftover removed, the turn, the wait for another run;
-//   the erase deferred into the rename;
-//   the rename, the folder's sync and the end of the turn.
+// Parts, in order: the folder held (a name resolved at its first use, the folder's descriptor from
+// then on, the name an erase was deferred for); the file read and its status; owner and group;
+// the temporary file (a leftover removed, the wait for another run, the turn) and the turn given
+// up; a name that must still hold what it held. Then the protocol's steps in the order of a run:
+// the file opened to read, its status noted and given, the temporary file made, the erase
+// deferred, the rename with the folder's sync.
 #include "platform/host/files/replacement.h"
 
 #include <errno.h>
@@ -84,6 +83,14 @@ dos::ErrorCode look_for_link(const char* name, bool& linked)
     return 0;
 }
 
+struct Mark {
+    bool made;
+    struct stat file;
+    char last[NAME_MAX + 1];
+};
+
+Mark mark;  // the name an erase was deferred for
+
 void give_turn_up_at_end();
 dos::ErrorCode give_turn_up();
 
@@ -93,6 +100,7 @@ void release_folder()
     if (folder.fd >= 0)
         posix.close(folder.fd);  // it was only held: its close loses nothing
     folder.fd = -1;
+    mark.made = false;
 }
 
 // The folder is opened on its real path, resolved just before, and never through a link on its
@@ -158,7 +166,7 @@ dos::ErrorCode make_folder_readable()
     return host::close_failed(looked_up) ? other_error(errno) : 0;
 }
 
-// --- The file read -------------------------------------------------------------------------------
+// --- The file read and its status ---------------------------------------------------------------
 
 // The largest extended attribute that Linux keeps.
 constexpr size_t most_acl_bytes = 64 * 1024;
@@ -183,7 +191,7 @@ void note_status(const struct stat& status)
     read_status.mode = static_cast<mode_t>(status.st_mode & permission_bits);
 }
 
-// --- Owner, group, mode and ACL ------------------------------------------------------------------
+// --- Owner and group -----------------------------------------------------------------------------
 
 // The read file's owner and group where allowed, which is no failure when it is not; where the
 // owner cannot be given, a member of the group still keeps the group.
@@ -353,15 +361,7 @@ void give_turn_up_at_end()
     (void)give_turn_up();
 }
 
-// --- The erase -----------------------------------------------------------------------------------
-
-struct Mark {
-    bool made;
-    struct stat file;
-    char last[NAME_MAX + 1];
-};
-
-Mark mark;
+// --- A name that must still hold what it held ---------------------------------------------------
 
 dos::ErrorCode still_holds(const char* last, const struct stat& file)
 {
