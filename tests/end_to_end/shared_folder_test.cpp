@@ -161,7 +161,7 @@ protected:
     // A folder in the scratch folder, of its owner and mode.
     std::string folder(const std::string& name, const User& owner, mode_t mode) const
     {
-        const std::string path = scratch / name;
+        std::string path = scratch / name;
         EXPECT_EQ(mkdir(path.c_str(), 0700), 0);
         EXPECT_EQ(chown(path.c_str(), owner.uid, owner.gid), 0);
         EXPECT_EQ(chmod(path.c_str(), mode), 0);
