@@ -1,6 +1,6 @@
 // DOS's file services over POSIX, one function each. The replacement of a file is one protocol
 // (files/replacement.cpp) that each service calls by name where DOS's call is one step of it; the
-// open files and their buffers are in files/open_files.cpp, writing out in files/write_back.cpp.
+// open files and their buffers are in files/open_files.cpp, writing out in files/file_output.cpp.
 //
 // Parts, in order: creating and opening a file; closing it; reading and writing; erasing; the
 // device information of a handle; renaming.
@@ -12,11 +12,11 @@
 
 #include "platform/dos.h"
 #include "platform/failure_codes.h"
-#include "platform/host/background_sync.h"
+#include "platform/host/data_sync_thread.h"
 #include "platform/host/files/file_errors.h"
+#include "platform/host/files/file_output.h"
 #include "platform/host/files/open_files.h"
 #include "platform/host/files/replacement.h"
-#include "platform/host/files/write_back.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/posix_calls.h"
 #include "platform/host/terminal/console_transcript.h"
@@ -27,10 +27,10 @@ using host::close_failed;
 using host::posix;
 using host::retried;
 using host::files::file_of;
-using host::files::flush;
 using host::files::new_handle;
 using host::files::other_error;
 using host::files::reading_error;
+using host::files::write_waiting_bytes;
 using host::files::writing_error;
 
 }
@@ -70,13 +70,13 @@ ErrorCode close_file(Handle handle)
         code = host::files::note_read_file_status(file->fd);
     } else {
         bool short_write = false;
-        code = flush(*file, short_write);
+        code = write_waiting_bytes(*file, short_write);
         if (code == 0 && short_write)
             code = disk_full;  // the disk filled while the last data went out
         if (code == 0)
             code = host::files::give_read_file_status(file->fd);
         // Written data is made durable before anything may replace what it stands for.
-        const int failed_in_background = host::end_background_sync(file->fd);
+        const int failed_in_background = host::wait_for_data_sync(file->fd);
         if (code == 0 && failed_in_background != 0)
             code = writing_error(failed_in_background);
         if (code == 0 && retried(posix.fsync, file->fd) != 0)

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/dos.h"
-#include "platform/host/files/write_back.h"
+#include "platform/host/files/file_output.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/posix_calls.h"
 #include "platform/host/process.h"
@@ -26,7 +26,7 @@ int terminate_action_count;
 // What every end does before the process goes: the files' data out, then the actions.
 void finish_process()
 {
-    host::flush_open_files();
+    host::write_out_open_files();
     host::flush_console_log();
     while (terminate_action_count > 0)
         terminate_actions[--terminate_action_count]();

@@ -19,11 +19,11 @@ struct OpenFile {
     uint32_t buffer_pos;
     uint32_t buffer_end;
     off_t written;       // bytes handed to the host so far
-    off_t written_back;  // of those, the bytes whose write-back has been started
+    off_t sent_to_disk;  // of those, the bytes whose writing to disk has been started
     uint8_t filling;     // which of the two buffers takes the bytes
     // The outcome of the last buffer written out behind the pass, until taken.
-    dos::ErrorCode behind_code;
-    bool behind_short;
+    dos::ErrorCode writer_code;
+    bool writer_short;
 };
 
 // The open file of a handle, or null when the handle holds none of the program's files.

@@ -7,11 +7,11 @@
 namespace host {
 
 // Asks for a sync of what has been written to fd so far; returns at once.
-void sync_in_background(int fd);
+void ask_for_data_sync(int fd);
 
-// Waits until every background sync of fd asked for has run; to be called before fd is synced
-// itself or closed. Returns the errno of a background sync that failed (its failure is not reported again by
+// Waits until every data sync of fd asked for has run; to be called before fd is synced
+// itself or closed. Returns the errno of a data sync that failed (its failure is not reported again by
 // a later sync of the same descriptor), else 0.
-int end_background_sync(int fd);
+int wait_for_data_sync(int fd);
 
 }

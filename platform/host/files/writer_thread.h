@@ -11,10 +11,10 @@
 namespace host::files {
 
 // Hands count bytes of the file's buffer to the writer and returns at once: false, with nothing
-// handed over, when no writer can run. To be called only after finish_writing_behind.
-bool write_behind(OpenFile& file, const uint8_t* bytes, uint32_t count);
+// handed over, when no writer can run. To be called only after wait_for_writer.
+bool give_to_writer(OpenFile& file, const uint8_t* bytes, uint32_t count);
 
 // Waits until the writer has no buffer; the outcome of the file's last job, taken.
-dos::ErrorCode finish_writing_behind(OpenFile& file, bool& short_write);
+dos::ErrorCode wait_for_writer(OpenFile& file, bool& short_write);
 
 }

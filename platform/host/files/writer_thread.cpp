@@ -1,8 +1,8 @@
-#include "platform/host/files/write_behind.h"
+#include "platform/host/files/writer_thread.h"
 
 #include <pthread.h>
 
-#include "platform/host/files/write_back.h"
+#include "platform/host/files/file_output.h"
 #include "platform/host/helper_thread.h"
 
 namespace {
@@ -31,8 +31,8 @@ void* write_jobs(void*)
         bool short_write = false;
         const dos::ErrorCode code = host::files::write_out(*taken.file, taken.bytes, taken.count, short_write);
         pthread_mutex_lock(&lock);
-        taken.file->behind_code = code;
-        taken.file->behind_short = short_write;
+        taken.file->writer_code = code;
+        taken.file->writer_short = short_write;
         job.file = nullptr;
         pthread_cond_broadcast(&changed);
     }
@@ -43,7 +43,7 @@ void* write_jobs(void*)
 
 namespace host::files {
 
-bool write_behind(OpenFile& file, const uint8_t* bytes, uint32_t count)
+bool give_to_writer(OpenFile& file, const uint8_t* bytes, uint32_t count)
 {
     pthread_mutex_lock(&lock);
     if (!writer_started)
@@ -56,15 +56,15 @@ bool write_behind(OpenFile& file, const uint8_t* bytes, uint32_t count)
     return writer_started;
 }
 
-dos::ErrorCode finish_writing_behind(OpenFile& file, bool& short_write)
+dos::ErrorCode wait_for_writer(OpenFile& file, bool& short_write)
 {
     pthread_mutex_lock(&lock);
     while (job.file != nullptr)
         pthread_cond_wait(&changed, &lock);
-    const dos::ErrorCode code = file.behind_code;
-    short_write = file.behind_short;
-    file.behind_code = 0;
-    file.behind_short = false;
+    const dos::ErrorCode code = file.writer_code;
+    short_write = file.writer_short;
+    file.writer_code = 0;
+    file.writer_short = false;
     pthread_mutex_unlock(&lock);
     return code;
 }

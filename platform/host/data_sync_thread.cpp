@@ -1,4 +1,4 @@
-#include "platform/host/background_sync.h"
+#include "platform/host/data_sync_thread.h"
 
 #include <errno.h>
 #include <pthread.h>
@@ -16,7 +16,7 @@ pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
 bool helper_started;
 int requested_fd = no_file;  // waiting for the helper
 int syncing_fd = no_file;    // in the helper's hands
-int failure;                 // errno of a failed background sync, until taken
+int failure;                 // errno of a failed data sync, until taken
 
 void* sync_requests(void*)
 {
@@ -42,7 +42,7 @@ void* sync_requests(void*)
 
 namespace host {
 
-void sync_in_background(int fd)
+void ask_for_data_sync(int fd)
 {
     pthread_mutex_lock(&lock);
     if (!helper_started)
@@ -55,7 +55,7 @@ void sync_in_background(int fd)
     pthread_mutex_unlock(&lock);
 }
 
-int end_background_sync(int fd)
+int wait_for_data_sync(int fd)
 {
     pthread_mutex_lock(&lock);
     while (requested_fd == fd || syncing_fd == fd)
