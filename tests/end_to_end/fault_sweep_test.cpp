@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "injection/injected_calls.h"
+#include "support/access_acl.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -58,17 +59,20 @@ const CallFaults call_faults[] = {
 
 const char* const signal_names[] = {"SIGINT", "SIGTERM", "SIGHUP"};
 
-// A leftover is removed and an access ACL copied only where there is one, which these fixtures
-// do not have.
+// A leftover is removed and an access ACL copied only where there is one (FileWithAnAclBesideALeftover).
 const std::set<std::string> calls_outside_the_flow = {"unlinkat", "fsetxattr"};
 
 struct Fixture {
     std::string input;
     std::string result;
-    bool through_link;  // named on the command line by a link to it
+    bool through_link;      // named on the command line by a link to it
+    bool leftover = false;  // an empty temporary file of an earlier run lies beside it
+    bool with_acl = false;  // it has an access ACL
 };
 
 const std::string long_line(70, 'x');
+// Any user: the ACL only needs an entry of its own.
+constexpr uid_t denied_user = 61000;
 
 Fixture small_file()
 {
@@ -160,7 +164,7 @@ public:
             break;
         case Ending::not_located:
             EXPECT_EQ(left_, fixture_.input) << "a file that could not be located was changed";
-            EXPECT_FALSE(temporary_left_);
+            EXPECT_EQ(temporary_left_, fixture_.leftover);
             EXPECT_EQ(run_.standard_output, "");
             break;
         case Ending::stopped:
@@ -175,7 +179,7 @@ public:
         case Ending::killed:
             EXPECT_TRUE(injection_.in_start_up && is_signal(injection_.fault)) << "died by a signal";
             EXPECT_EQ(left_, fixture_.input);
-            EXPECT_FALSE(temporary_left_);
+            EXPECT_EQ(temporary_left_, fixture_.leftover);
             break;
         }
     }
@@ -223,6 +227,10 @@ public:
         ScratchFolder folder;
         ScratchFolder reports;
         write_file(folder / "f.txt", fixture_.input);
+        if (fixture_.leftover)
+            write_file(folder / "~ZELMOR~.TMP", "");
+        if (fixture_.with_acl && !deny_by_acl(folder / "f.txt", denied_user))
+            ADD_FAILURE() << "the scratch folder's file system keeps no ACLs";
         std::string word = "f.txt";
         if (fixture_.through_link) {
             symlink("f.txt", (folder / "link.txt").c_str());
@@ -358,6 +366,14 @@ TEST(FaultSweep, ManyBuffers)
 TEST(FaultSweep, EmptyFile)
 {
     sweep_and_tell("empty file", Fixture{"", "", false}, {});
+}
+
+TEST(FaultSweep, FileWithAnAclBesideALeftover)
+{
+    Fixture fixture = small_file();
+    fixture.leftover = true;
+    fixture.with_acl = true;
+    sweep_and_tell("small file with an ACL beside a leftover", fixture, {"unlinkat", "fsetxattr"});
 }
 
 TEST(FaultSweep, FileNamedByALink)

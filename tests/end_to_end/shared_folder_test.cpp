@@ -10,11 +10,9 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
-#include <stdint.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "support/access_acl.h"
 #include "support/child_process.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
@@ -341,42 +340,19 @@ TEST_F(SharedFolder, FileSwappedForALinkAfterTheStart)
     EXPECT_EQ(read_file(root_file), private_text);
 }
 
-// The access ACL in the form the kernel keeps it: a header, then entries of tag, permissions, id.
-std::string acl_denying(uid_t denied)
-{
-    struct Entry {
-        uint16_t tag;
-        uint16_t permissions;
-        uint32_t id;
-    };
-    constexpr uint32_t version = 2;
-    constexpr uint32_t no_id = UINT32_MAX;
-    const Entry entries[] = {
-        {0x01, 6, no_id},   // the owner: rw
-        {0x02, 0, denied},  // the denied user: nothing
-        {0x04, 4, no_id},   // the group: r
-        {0x10, 4, no_id},   // the mask: r
-        {0x20, 4, no_id},   // others: r
-    };
-    std::string bytes(reinterpret_cast<const char*>(&version), sizeof version);
-    bytes.append(reinterpret_cast<const char*>(entries), sizeof entries);
-    return bytes;
-}
-
 // 8. A deny entry of the file's access ACL holds for the result too.
 TEST_F(SharedFolder, AccessAclIsKept)
 {
     const std::string shared = folder("shared", root_user, 0755);
     const std::string path = shared + "/f.txt";
     file(path, private_text, 0, 0, 0644);
-    const std::string acl = acl_denying(bob.uid);
-    if (setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+    if (!deny_by_acl(path, bob.uid))
         GTEST_SKIP() << "the scratch folder's file system keeps no ACLs";
     const RunResult result = run(root_user, "count", "f.txt", shared).finish();
     EXPECT_EQ(result.exit_status, 0) << result.standard_output;
     EXPECT_EQ(read_file(path), private_result);
     EXPECT_NE(as_user(bob, [&] { must(open(path.c_str(), O_RDONLY) >= 0); }), 0) << "the denied user reads it";
-    EXPECT_EQ(as_user(alice, [&] { must(open(path.c_str(), O_RDONLY) >= 0); }), 0) << "others cannot read it";
+    EXPECT_EQ(as_user(alice, [&] { must(open(path.c_str(), O_RDONLY) >= 0); }), 0) << "another user cannot read it";
 }
 
 // 9. A user who may only read the folder cannot make runs there wait: a lock on the folder itself
@@ -417,6 +393,19 @@ TEST_F(SharedFolder, TemporaryFileIsTheOwnersFromItsCreation)
     EXPECT_EQ(status.st_gid, bob.gid);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
     EXPECT_EQ(paused.finish().exit_status, 0);
+}
+
+// A folder that may be written and searched but not read cannot be made durable after the
+// rename: the run stops before it makes its temporary file there, and leaves the file as it was.
+TEST_F(SharedFolder, FolderThatMayNotBeReadStopsAtTheCreation)
+{
+    const std::string own = folder("write-only", alice, 0300);
+    file(own + "/f.txt", private_text, alice.uid, alice.gid, 0600);
+    const RunResult result = run(alice, "count", "f.txt", own).finish();
+    EXPECT_EQ(result.exit_status, 5);
+    EXPECT_EQ(result.standard_output, stop_report(5, "0000:0138"));
+    EXPECT_EQ(read_file(own + "/f.txt"), private_text);
+    EXPECT_EQ(folder_names(own), std::vector<std::string>{"f.txt"});
 }
 
 }

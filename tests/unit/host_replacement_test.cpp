@@ -2,6 +2,7 @@
 // name replaces the file in one step; any other rename never replaces a name that exists.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -53,6 +54,20 @@ TEST(HostReplacement, EraseFailsAsUnlinkWould)
     for (const Row& row : rows)
         EXPECT_EQ(dos::delete_file((folder / row.name).c_str()), row.code) << row.name;
     EXPECT_EQ(read_file(folder / "read-only"), "x");
+}
+
+// An erased name that holds another file by the time of the rename is not replaced.
+TEST(HostReplacement, EraseCheckedNameReplacedMeanwhileIsKept)
+{
+    ScratchFolder folder;
+    write_file(folder / "f.txt", "old");
+    write_file(folder / "other", "put in its place");
+    write_file(folder / "new", "result");
+    ASSERT_EQ(dos::delete_file((folder / "f.txt").c_str()), 0);
+    ASSERT_EQ(rename((folder / "other").c_str(), (folder / "f.txt").c_str()), 0);
+    EXPECT_EQ(dos::rename_file((folder / "new").c_str(), (folder / "f.txt").c_str()), dos::access_denied);
+    EXPECT_EQ(read_file(folder / "f.txt"), "put in its place");
+    EXPECT_EQ(read_file(folder / "new"), "result");
 }
 
 }

@@ -42,6 +42,12 @@ constexpr mode_t private_mode = S_IRUSR | S_IWUSR;
 constexpr mode_t set_id_bits = S_ISUID | S_ISGID;
 constexpr uid_t unchanged_owner = static_cast<uid_t>(-1);
 
+// A descriptor only looked through is closed; a failure there is still reported.
+dos::ErrorCode closed(int fd)
+{
+    return host::close_failed(fd) ? other_error(errno) : 0;
+}
+
 // --- The folder held -----------------------------------------------------------------------------
 
 struct Folder {
@@ -163,7 +169,7 @@ dos::ErrorCode make_folder_readable()
     const int looked_up = folder.fd;
     folder.fd = fd;
     folder.readable = true;
-    return host::close_failed(looked_up) ? other_error(errno) : 0;
+    return closed(looked_up);
 }
 
 // --- The file read and its status ---------------------------------------------------------------
@@ -254,18 +260,19 @@ dos::ErrorCode clear_name(const char* last, Found& found, struct stat& seen)
         return close_after(fd, other_error(errno));
     if (!is_same_file(opened, seen)) {
         found = Found::gone;
-        return close_after(fd, 0);
+        return closed(fd);
     }
     if (retried(posix.flock, fd, LOCK_EX | LOCK_NB) != 0)
-        return close_after(fd, errno == EWOULDBLOCK ? 0 : other_error(errno));
+        return errno == EWOULDBLOCK ? closed(fd) : close_after(fd, other_error(errno));
     // Nobody's turn is on it. It is removed while this run holds its lock, so that no other run
     // takes it for a leftover meanwhile; a file that took its name since is left alone.
     struct stat again;
     found = Found::removed;
-    if (retried(posix.fstatat, folder.fd, last, &again, AT_SYMLINK_NOFOLLOW) == 0 && is_same_file(again, seen) &&
-        retried(posix.unlinkat, folder.fd, last, 0) != 0)
+    if (retried(posix.fstatat, folder.fd, last, &again, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? closed(fd) : close_after(fd, other_error(errno));
+    if (is_same_file(again, seen) && retried(posix.unlinkat, folder.fd, last, 0) != 0)
         return close_after(fd, other_error(errno));
-    return close_after(fd, 0);
+    return closed(fd);
 }
 
 // How long a run waits for another run's temporary file that shows no progress, and how often it
@@ -351,7 +358,7 @@ dos::ErrorCode give_turn_up()
         return 0;
     if (retried(posix.flock, fd, LOCK_UN) != 0)
         return close_after(fd, other_error(errno));
-    return host::close_failed(fd) ? other_error(errno) : 0;
+    return closed(fd);
 }
 
 // A run that stops early gives its turn up before it waits for the terminal at its end; the exit
