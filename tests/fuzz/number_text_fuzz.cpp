@@ -7,6 +7,7 @@
 #include "capture_device.h"
 #include "fuzz_support.h"
 #include "normaliser/number_text.h"
+#include "normaliser/trim_chars.h"
 #include "textfile/io_error.h"
 
 namespace {
