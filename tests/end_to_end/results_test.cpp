@@ -105,7 +105,8 @@ TEST(NormalisingRun, TheFirstArgumentNamesTheFile)
     }
 }
 
-TEST(NormalisingRun, LeftoverTemporaryFileIsEmptiedAndReused)
+// A leftover of an earlier run is removed and the run goes on, as if it had been emptied.
+TEST(NormalisingRun, LeftoverTemporaryFileMakesWayForANewOne)
 {
     ScratchFolder folder;
     write_file(folder / "notes.txt", "short\r\n");
