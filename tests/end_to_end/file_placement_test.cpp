@@ -83,6 +83,20 @@ TEST(FilePlacement, LinkToAFileDownALongPath)
     EXPECT_TRUE(S_ISLNK(status_of(folder / "l").st_mode));
 }
 
+// A link among the folders of the path is followed as the run starts, like any path: the file is
+// normalised in the folder it leads to.
+TEST(FilePlacement, FolderReachedThroughALink)
+{
+    ScratchFolder folder;
+    ASSERT_EQ(mkdir((folder / "data").c_str(), 0755), 0);
+    write_file(folder / "data/notes.txt", input_text);
+    ASSERT_EQ(symlink("data", (folder / "linked").c_str()), 0);
+    RunResult run = run_zelmor({"linked/notes.txt"}, folder.path());
+    EXPECT_EQ(run.exit_status, 0) << run.standard_output;
+    EXPECT_EQ(read_file(folder / "data/notes.txt"), result_text);
+    EXPECT_EQ(folder_names(folder / "data"), std::vector<std::string>{"notes.txt"});
+}
+
 TEST(FilePlacement, HardLinkKeepsTheOldContent)
 {
     ScratchFolder folder;
