@@ -229,8 +229,8 @@ public:
         write_file(folder / "f.txt", fixture_.input);
         if (fixture_.leftover)
             write_file(folder / "~ZELMOR~.TMP", "");
-        if (fixture_.with_acl && !deny_by_acl(folder / "f.txt", denied_user))
-            ADD_FAILURE() << "the scratch folder's file system keeps no ACLs";
+        if (fixture_.with_acl)
+            EXPECT_TRUE(deny_by_acl(folder / "f.txt", denied_user));
         std::string word = "f.txt";
         if (fixture_.through_link) {
             symlink("f.txt", (folder / "link.txt").c_str());
@@ -370,6 +370,10 @@ TEST(FaultSweep, EmptyFile)
 
 TEST(FaultSweep, FileWithAnAclBesideALeftover)
 {
+    ScratchFolder probe;
+    write_file(probe / "f.txt", "");
+    if (!deny_by_acl(probe / "f.txt", denied_user))
+        GTEST_SKIP() << "the scratch folder's file system keeps no ACLs";
     Fixture fixture = small_file();
     fixture.leftover = true;
     fixture.with_acl = true;
