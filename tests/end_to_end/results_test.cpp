@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 #include "support/section_marker_rows.h"
@@ -117,21 +118,61 @@ TEST(NormalisingRun, LeftoverTemporaryFileMakesWayForANewOne)
     EXPECT_FALSE(file_exists_at(folder / "~ZELMOR~.TMP"));
 }
 
-// Another run's temporary file (this user's, its lock held) is waited for while it grows; one
-// that shows no progress for a while ends the wait as DOS ends a sharing violation.
-TEST(NormalisingRun, TemporaryFileOfAStalledRunEndsTheWaitWith032)
+// Another run's temporary file (this user's, its lock held, or of mode 0 while it is being made)
+// is waited for while it grows; one that shows no progress for a while ends the wait as DOS ends a
+// sharing violation, and one whose run ends is a leftover to be replaced.
+TEST(NormalisingRun, TemporaryFileOfAnotherRunIsWaitedForWhileItGrows)
 {
-    ScratchFolder folder;
-    write_file(folder / "notes.txt", "short   \r\n");
-    const int other_run = open((folder / "~ZELMOR~.TMP").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    ASSERT_GE(other_run, 0);
-    ASSERT_EQ(flock(other_run, LOCK_EX), 0);
-    RunResult run = run_zelmor({"notes.txt"}, folder.path());
-    close(other_run);
-    EXPECT_EQ(run.exit_status, 32);
-    EXPECT_EQ(run.standard_output, stop_report(32, "0000:0138"));
-    EXPECT_EQ(read_file(folder / "notes.txt"), "short   \r\n");
-    EXPECT_EQ(folder_names(folder.path()), (std::vector<std::string>{"notes.txt", "~ZELMOR~.TMP"}));
+    enum class Other : uint8_t { stalled, being_made, growing_then_done };
+    struct Row {
+        const char* name;
+        Other other;
+        int exit_status;
+    };
+    const Row rows[] = {
+        {"a run that makes no progress", Other::stalled, 32},
+        {"a file still being made", Other::being_made, 32},
+        {"a run that grows its file past the patience, then ends", Other::growing_then_done, 0},
+    };
+    constexpr int growth_steps = 70;  // 7 s, longer than the wait for a file that does not grow
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchFolder folder;
+        write_file(folder / "notes.txt", "short   \r\n");
+        const std::string temporary = folder / "~ZELMOR~.TMP";
+        const mode_t mode = row.other == Other::being_made ? 0 : 0600;
+        const int other_run = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        ASSERT_GE(other_run, 0);
+        ASSERT_EQ(flock(other_run, LOCK_EX), 0);
+        pid_t grower = -1;
+        if (row.other == Other::growing_then_done) {
+            grower = start_child([&] {
+                for (int step = 0; step < growth_steps; ++step) {
+                    usleep(100 * 1000);
+                    if (write(other_run, "x", 1) != 1)
+                        _exit(1);
+                }
+                _exit(0);
+            });
+        }
+        // The lock is the grower's alone from here on: it ends with the grower.
+        if (grower > 0)
+            close(other_run);
+        RunResult run = run_zelmor({"notes.txt"}, folder.path());
+        if (grower > 0)
+            EXPECT_EQ(wait_for_child(grower).exit_status, 0);
+        else
+            close(other_run);
+        EXPECT_EQ(run.exit_status, row.exit_status) << run.standard_output;
+        if (row.exit_status == 0) {
+            EXPECT_EQ(read_file(folder / "notes.txt"), "short\r\n");
+            EXPECT_EQ(folder_names(folder.path()), std::vector<std::string>{"notes.txt"});
+        } else {
+            EXPECT_EQ(run.standard_output, stop_report(32, "0000:0138"));
+            EXPECT_EQ(read_file(folder / "notes.txt"), "short   \r\n");
+            EXPECT_EQ(folder_names(folder.path()), (std::vector<std::string>{"notes.txt", "~ZELMOR~.TMP"}));
+        }
+    }
 }
 
 // Every rule in one file: comments, blanks, long lines, markers kept, rewritten and dropped.
