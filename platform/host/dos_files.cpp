@@ -166,6 +166,8 @@ ErrorCode device_information(Handle handle, uint16_t& information)
     return 0;
 }
 
+// Onto the name whose erase was deferred the file replaces the erased one in one step; the folder
+// is then made durable and the run's turn at the temporary file given up.
 ErrorCode rename_file(const char* old_name, const char* new_name)
 {
     host::at_dos_call();
