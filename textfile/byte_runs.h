@@ -4,8 +4,8 @@
 
 #include "byte_word.h"
 
-// Copying and scanning a run of bytes a word at a time: a line's bytes pass through two buffers
-// on their way to the result, so these loops carry the whole pass. The runs never overlap. What a
+// Copying and scanning a run of bytes a word at a time: every byte of the input is scanned once,
+// and a kept line copied once into the result, so these loops carry the whole pass. The runs never overlap. What a
 // word is, and how its bytes are tested at once, is the target's (byte_word.h).
 namespace byte_runs {
 
@@ -63,37 +63,50 @@ inline void copy(uint8_t* target, const uint8_t* source, uint16_t count)
         target[0] = source[0];
 }
 
-// Copies bytes until one of them is at or below limit (below 127) and ends the run (ends_run
-// says whether it does), or count bytes are copied. Returns how many were copied; target beyond
-// them is untouched.
-template<typename EndsRun>
-uint16_t copy_until(uint8_t* target, const uint8_t* source, uint16_t count, uint8_t limit, EndsRun ends_run)
+// A set of bytes that a scan stops at, its members named once: the word-at-a-time marks and the
+// test of a single byte are made from the same list, so they cannot disagree.
+template<uint8_t... Bytes>
+struct ByteSet {
+    static constexpr bool contains(uint8_t byte) { return ((byte == Bytes) || ...); }
+    static ByteWord::Marks marks(ByteWord::Word word) { return ByteWord::marks_of<Bytes...>(word); }
+};
+
+// The index of the first of count bytes that Set contains, or count when none is. A word's marks
+// may hold bytes that are no members (a general register's test): each is tested before it counts.
+template<typename Set>
+uint16_t find_first(const uint8_t* source, uint16_t count)
 {
     // Positions in the machine's own width, so that the loop needs no widening.
     const size_t total = count;
-    size_t done = 0;
-    while (total - done >= word_size) {
-        const ByteWord::Word bytes = ByteWord::load(source + done);
-        const ByteWord::Marks marks = ByteWord::at_or_below(bytes, limit);
-        if (marks == 0) {
-            ByteWord::store(target + done, bytes);
-            done += word_size;
-            continue;
-        }
-        // The bytes before the marked one are copied, then the marked one unless it ends the run.
-        const size_t stop = done + ByteWord::first_marked(marks);
-        if (stop >= word_size)
-            ByteWord::store(target + stop - word_size, ByteWord::load(source + stop - word_size));
-        else
-            copy(target, source, static_cast<uint16_t>(stop));
-        if (ends_run(source[stop]))
-            return static_cast<uint16_t>(stop);
-        target[stop] = source[stop];
-        done = stop + 1;
+    if (total < word_size) {
+        size_t done = 0;
+        while (done < total && !Set::contains(source[done]))
+            ++done;
+        return static_cast<uint16_t>(done);
     }
-    for (; done < total && !ends_run(source[done]); ++done)
-        target[done] = source[done];
-    return static_cast<uint16_t>(done);
+    // The last word ends on the last byte and may look again at bytes before it: none of them is
+    // a member, so no mark there can count.
+    const size_t last = total - word_size;
+    for (size_t done = 0;; done = done + word_size < last ? done + word_size : last) {
+        for (ByteWord::Marks marks = Set::marks(ByteWord::load(source + done)); marks != 0;
+             marks = ByteWord::without_first(marks)) {
+            const size_t at = done + ByteWord::first_marked(marks);
+            if (Set::contains(source[at]))
+                return static_cast<uint16_t>(at);
+        }
+        if (done == last)
+            return count;
+    }
+}
+
+// Copies bytes until one that Set contains, or count bytes are copied. Returns how many were
+// copied; target beyond them is untouched.
+template<typename Set>
+uint16_t copy_until(uint8_t* target, const uint8_t* source, uint16_t count)
+{
+    const uint16_t length = find_first<Set>(source, count);
+    copy(target, source, length);
+    return length;
 }
 
 }

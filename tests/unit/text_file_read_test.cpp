@@ -25,7 +25,9 @@ std::string every_ordinary_byte()
     return bytes;
 }
 
-constexpr size_t host_buffer = 64 * 1024;
+constexpr size_t host_buffer = 256 * 1024;
+// The most bytes the host lends at once: its buffer is lent in parts of this size.
+constexpr size_t one_lend = UINT16_MAX;
 
 // Lines of 100 bytes with CR LF, then as many 'a' as reach the byte at.
 
@@ -101,6 +103,9 @@ std::vector<ReadRow> host_buffer_rows()
         {"CR LF first in the host's second buffer", host_buffer, "", "\r\nnext", {"next"}},
         {"Ctrl-Z first in the host's second buffer", host_buffer, "", ctrl_z + "hidden\r\n", {}},
         {"a line across the host's buffers", host_buffer - 30, std::string(60, 'b'), "\r\nnext", {"next"}},
+        {"CR LF across two lends", one_lend - 1, "", "\r\nnext", {"next"}},
+        {"lone CR last of a lend", one_lend - 1, "", "\rnext", {"next"}},
+        {"a line across two lends", one_lend - 30, std::string(60, 'c'), "\r\nnext", {"next"}},
     };
     std::vector<ReadRow> rows;
     for (const Ending& ending : endings) {
