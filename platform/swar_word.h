@@ -39,6 +39,9 @@ struct SwarWord : WordMoves<Bytes> {
         return at_or_below(word, largest);
     }
 
+    // Bytes above a marked one may be marked too, and a mark of marks_of need be no member.
+    static constexpr bool marks_are_exact = false;
+
     // The marks without the lowest one.
     static Marks without_first(Marks marks) { return marks & (marks - 1); }
 

@@ -12,17 +12,23 @@ namespace byte_runs {
 using platform::ByteWord;
 constexpr uint16_t word_size = ByteWord::size;
 
-// Copies a run of Size to 2 * Size bytes as its first Size bytes and its last Size bytes, which
-// overlap in the middle: two moves, whatever the length.
-template<size_t Size>
+// Two words moved as one.
+struct TwoWords {
+    ByteWord::Word first;
+    ByteWord::Word second;
+};
+
+// Copies a run of one to two Chunks as its first Chunk and its last Chunk, which overlap in the
+// middle: two moves, whatever the length. Chunks, not byte arrays: they stay in registers.
+template<typename Chunk>
 inline void copy_ends(uint8_t* target, const uint8_t* source, size_t count)
 {
-    uint8_t head[Size];
-    uint8_t tail[Size];
-    __builtin_memcpy(head, source, Size);
-    __builtin_memcpy(tail, source + count - Size, Size);
-    __builtin_memcpy(target, head, Size);
-    __builtin_memcpy(target + count - Size, tail, Size);
+    Chunk head;
+    Chunk tail;
+    __builtin_memcpy(&head, source, sizeof(Chunk));
+    __builtin_memcpy(&tail, source + count - sizeof(Chunk), sizeof(Chunk));
+    __builtin_memcpy(target, &head, sizeof(Chunk));
+    __builtin_memcpy(target + count - sizeof(Chunk), &tail, sizeof(Chunk));
 }
 
 // A run is copied by the fewest moves of a fixed size that cover it: runs of up to four words (a
@@ -32,11 +38,11 @@ inline void copy(uint8_t* target, const uint8_t* source, uint16_t count)
 {
     if (count >= word_size) {
         if (count <= 2 * word_size) {
-            copy_ends<word_size>(target, source, count);
+            copy_ends<ByteWord::Word>(target, source, count);
             return;
         }
         if (count <= 4 * word_size) {
-            copy_ends<2 * word_size>(target, source, count);
+            copy_ends<TwoWords>(target, source, count);
             return;
         }
         const size_t last = count - word_size;
@@ -47,18 +53,18 @@ inline void copy(uint8_t* target, const uint8_t* source, uint16_t count)
     }
     if constexpr (word_size > 8) {
         if (count >= 8) {
-            copy_ends<8>(target, source, count);
+            copy_ends<uint64_t>(target, source, count);
             return;
         }
     }
     if constexpr (word_size > 4) {
         if (count >= 4) {
-            copy_ends<4>(target, source, count);
+            copy_ends<uint32_t>(target, source, count);
             return;
         }
     }
     if (count >= 2)
-        copy_ends<2>(target, source, count);
+        copy_ends<uint16_t>(target, source, count);
     else if (count == 1)
         target[0] = source[0];
 }
@@ -71,10 +77,25 @@ struct ByteSet {
     static ByteWord::Marks marks(ByteWord::Word word) { return ByteWord::marks_of<Bytes...>(word); }
 };
 
-// The index of the first of count bytes that Set contains, or count when none is. A word's marks
-// may hold bytes that are no members (a general register's test): each is tested before it counts.
+// The first marked byte of a word that Set contains, or word_size when none is: a general
+// register's marks may hold bytes that are no members, so each is then tested before it counts.
 template<typename Set>
-uint16_t find_first(const uint8_t* source, uint16_t count)
+inline uint16_t first_member_marked(const uint8_t* word_start, ByteWord::Marks marks)
+{
+    if constexpr (ByteWord::marks_are_exact)
+        return ByteWord::first_marked(marks);
+    for (; marks != 0; marks = ByteWord::without_first(marks)) {
+        const uint16_t at = ByteWord::first_marked(marks);
+        if (Set::contains(word_start[at]))
+            return at;
+    }
+    return word_size;
+}
+
+// The index of the first of count bytes that Set contains, or count when none is. Inlined: it is
+// the scan of every line, and a call would cost more than a short line's scan.
+template<typename Set>
+[[gnu::always_inline]] inline uint16_t find_first(const uint8_t* source, uint16_t count)
 {
     // Positions in the machine's own width, so that the loop needs no widening.
     const size_t total = count;
@@ -84,19 +105,21 @@ uint16_t find_first(const uint8_t* source, uint16_t count)
             ++done;
         return static_cast<uint16_t>(done);
     }
-    // The last word ends on the last byte and may look again at bytes before it: none of them is
-    // a member, so no mark there can count.
     const size_t last = total - word_size;
-    for (size_t done = 0;; done = done + word_size < last ? done + word_size : last) {
-        for (ByteWord::Marks marks = Set::marks(ByteWord::load(source + done)); marks != 0;
-             marks = ByteWord::without_first(marks)) {
-            const size_t at = done + ByteWord::first_marked(marks);
-            if (Set::contains(source[at]))
-                return static_cast<uint16_t>(at);
+    size_t done = 0;
+    for (; done < last; done += word_size) {
+        const ByteWord::Marks marks = Set::marks(ByteWord::load(source + done));
+        if (marks != 0) {
+            const uint16_t at = first_member_marked<Set>(source + done, marks);
+            if (at < word_size)
+                return static_cast<uint16_t>(done + at);
         }
-        if (done == last)
-            return count;
     }
+    // The last word ends on the last byte and may look again at bytes before it: none of them is
+    // a member, so the first member it marks is the first of all.
+    const ByteWord::Marks marks = Set::marks(ByteWord::load(source + last));
+    const uint16_t at = marks != 0 ? first_member_marked<Set>(source + last, marks) : word_size;
+    return at < word_size ? static_cast<uint16_t>(last + at) : count;
 }
 
 // Copies bytes until one that Set contains, or count bytes are copied. Returns how many were

@@ -59,8 +59,9 @@ bool byte_available(TextFile& file)
     return file.buffer_pos < file.buffer_end;
 }
 
-// The bytes that end a line's characters.
+// The bytes that end a line's characters, and those of CR LF.
 using LineEnds = byte_runs::ByteSet<carriage_return, line_feed, end_of_text>;
+const uint8_t line_end[2] = {carriage_return, line_feed};
 
 // Drops the rest of the line and its line end; a Ctrl-Z stays in front of the reader.
 void skip_line_end(TextFile& file)
@@ -124,6 +125,19 @@ inline void put_bytes(TextFile& file, const uint8_t* bytes, uint16_t count)
     }
     byte_runs::copy(file.buffer_in_use + file.buffer_pos, bytes, count);
     file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + count);
+}
+
+// A line and its line end, each as write_text and end_line put them, and then the flush.
+[[gnu::noinline]] void put_line_across(TextFile& file, ByteView text)
+{
+    put_bytes(file, text.data, text.length);
+    // A write-out that failed within the text leaves the line without its end, as it would be
+    // written apart.
+    if (pending_io_error != 0)
+        return;
+    put_bytes(file, line_end, sizeof line_end);
+    if (file.flush_fn != nullptr)
+        set_io_error(file.flush_fn(file));
 }
 
 void put_padding(TextFile& file, int16_t width, uint16_t length)
@@ -273,24 +287,17 @@ void TextFile::write_line(ByteView text)
 {
     if (!ready_for(*this, TextFileState::output, file_not_open_for_output))
         return;
-    static const uint8_t line_end[2] = {carriage_return, line_feed};
-    // The common line fits the room left with its line end, in one move, and cannot fill it.
-    if (text.length + sizeof line_end < static_cast<uint16_t>(buffer_size - buffer_pos)) {
+    // The common line of a disk file fits the room left with its line end, in one move, and
+    // cannot fill it: no call is made.
+    if (flush_fn == nullptr && text.length + sizeof line_end < static_cast<uint16_t>(buffer_size - buffer_pos)) {
         uint8_t* room = buffer_in_use + buffer_pos;
         byte_runs::copy(room, text.data, text.length);
         room[text.length] = carriage_return;
         room[text.length + 1] = line_feed;
         buffer_pos = static_cast<uint16_t>(buffer_pos + text.length + sizeof line_end);
-    } else {
-        put_bytes(*this, text.data, text.length);
-        // A write-out that failed within the text leaves the line without its end, as it would be
-        // written apart.
-        if (pending_io_error != 0)
-            return;
-        put_bytes(*this, line_end, sizeof line_end);
+        return;
     }
-    if (flush_fn != nullptr)
-        set_io_error(flush_fn(*this));
+    put_line_across(*this, text);
 }
 
 void TextFile::end_line()

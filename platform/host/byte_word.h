@@ -24,6 +24,7 @@ struct ByteWord : WordMoves<SixteenBytes> {
         return static_cast<Marks>(__builtin_ia32_pmovmskb128(reinterpret_cast<Signed>(equal)));
     }
 
+    static constexpr bool marks_are_exact = true;
     static Marks without_first(Marks marks) { return marks & (marks - 1); }
 
     static uint16_t first_marked(Marks marks) { return static_cast<uint16_t>(__builtin_ctz(marks)); }
