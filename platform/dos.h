@@ -30,8 +30,9 @@ enum class Access : uint8_t { read_only = 0 };
 [[nodiscard]] ErrorCode device_information(Handle handle, uint16_t& information);  // 44h/00h
 [[nodiscard]] ErrorCode rename_file(const char* old_name, const char* new_name);   // 56h
 
-// The room a platform lends for writes holds at least this many bytes: a text file's block.
-constexpr uint16_t lent_room_size = 128;
+// The room a platform lends for writes holds at least this many bytes: two of a text file's
+// blocks, so that a line that fills one can be put whole, its rest already in place for the next.
+constexpr uint16_t lent_room_size = 256;
 
 // The standard handles, open for the whole process: input, output, error, auxiliary, printer.
 constexpr Handle standard_error_handle = 2;

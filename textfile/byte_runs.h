@@ -12,12 +12,6 @@ namespace byte_runs {
 using platform::ByteWord;
 constexpr uint16_t word_size = ByteWord::size;
 
-// Two words moved as one.
-struct TwoWords {
-    ByteWord::Word first;
-    ByteWord::Word second;
-};
-
 // Copies a run of one to two Chunks as its first Chunk and its last Chunk, which overlap in the
 // middle: two moves, whatever the length. Chunks, not byte arrays: they stay in registers.
 template<typename Chunk>
@@ -31,6 +25,19 @@ inline void copy_ends(uint8_t* target, const uint8_t* source, size_t count)
     __builtin_memcpy(target + count - sizeof(Chunk), &tail, sizeof(Chunk));
 }
 
+// The same with two words at each end: four loads before the first store, all in registers.
+inline void copy_ends_of_two_words(uint8_t* target, const uint8_t* source, size_t count)
+{
+    const ByteWord::Word head = ByteWord::load(source);
+    const ByteWord::Word head_next = ByteWord::load(source + word_size);
+    const ByteWord::Word tail_before = ByteWord::load(source + count - 2 * word_size);
+    const ByteWord::Word tail = ByteWord::load(source + count - word_size);
+    ByteWord::store(target, head);
+    ByteWord::store(target + word_size, head_next);
+    ByteWord::store(target + count - 2 * word_size, tail_before);
+    ByteWord::store(target + count - word_size, tail);
+}
+
 // A run is copied by the fewest moves of a fixed size that cover it: runs of up to four words (a
 // line, mostly) with no loop, whose end the processor could not foresee; longer ones in whole
 // words, the last of them ending on the run's last byte. Nothing outside the run is touched.
@@ -42,7 +49,7 @@ inline void copy(uint8_t* target, const uint8_t* source, uint16_t count)
             return;
         }
         if (count <= 4 * word_size) {
-            copy_ends<TwoWords>(target, source, count);
+            copy_ends_of_two_words(target, source, count);
             return;
         }
         const size_t last = count - word_size;

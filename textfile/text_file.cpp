@@ -127,6 +127,24 @@ inline void put_bytes(TextFile& file, const uint8_t* bytes, uint16_t count)
     file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + count);
 }
 
+// The block is full and the rest of a line put across its end lies beyond it, in lent room. The
+// block goes out and the rest stays for the next one: where the next room is lent, the rest lies
+// in place already. After a failed write-out the rest stays as writing apart would leave it: a
+// line end is put only when the failure came at it, not within the text before it.
+[[gnu::noinline]] void write_block_carrying_rest(TextFile& file, uint16_t text_end)
+{
+    const uint8_t* rest = file.buffer_in_use + file.buffer_size;
+    uint16_t rest_count = static_cast<uint16_t>(file.buffer_pos - file.buffer_size);
+    file.buffer_pos = file.buffer_size;
+    const uint16_t code = file.transfer_fn(file);
+    set_io_error(code);
+    if (code != 0 && text_end >= file.buffer_size)
+        rest_count = static_cast<uint16_t>(rest_count - sizeof line_end);
+    if (file.buffer_in_use != rest)
+        byte_runs::copy(file.buffer_in_use, rest, rest_count);
+    file.buffer_pos = rest_count;
+}
+
 // A line and its line end, each as write_text and end_line put them, and then the flush.
 [[gnu::noinline]] void put_line_across(TextFile& file, ByteView text)
 {
@@ -287,17 +305,23 @@ void TextFile::write_line(ByteView text)
 {
     if (!ready_for(*this, TextFileState::output, file_not_open_for_output))
         return;
-    // The common line of a disk file fits the room left with its line end, in one move, and
-    // cannot fill it: no call is made.
-    if (flush_fn == nullptr && text.length + sizeof line_end < static_cast<uint16_t>(buffer_size - buffer_pos)) {
-        uint8_t* room = buffer_in_use + buffer_pos;
-        byte_runs::copy(room, text.data, text.length);
-        room[text.length] = carriage_return;
-        room[text.length + 1] = line_feed;
-        buffer_pos = static_cast<uint16_t>(buffer_pos + text.length + sizeof line_end);
+    // A line of a disk file is put whole, with its line end, in one move: into the block when it
+    // fits there, with no call; else into room the platform lent when it fits that, the full
+    // block then written out.
+    const uint16_t text_end = static_cast<uint16_t>(buffer_pos + text.length);
+    const uint16_t end = static_cast<uint16_t>(text_end + sizeof line_end);
+    const bool fits = end < buffer_size || (buffer_in_use != buffer && end <= dos::lent_room_size);
+    if (flush_fn != nullptr || !fits) {
+        put_line_across(*this, text);
         return;
     }
-    put_line_across(*this, text);
+    uint8_t* room = buffer_in_use + buffer_pos;
+    byte_runs::copy(room, text.data, text.length);
+    room[text.length] = carriage_return;
+    room[text.length + 1] = line_feed;
+    buffer_pos = end;
+    if (end >= buffer_size)
+        write_block_carrying_rest(*this, text_end);
 }
 
 void TextFile::end_line()

@@ -15,7 +15,7 @@ struct TextFile;
 using DeviceOperation = uint16_t (*)(TextFile& file);
 
 constexpr uint16_t text_buffer_size = 128;
-static_assert(text_buffer_size <= dos::lent_room_size, "a block must fit the room a platform lends");
+static_assert(2 * text_buffer_size <= dos::lent_room_size, "two blocks must fit the room a platform lends");
 
 // A text file bound to a name, a DOS handle and its own buffer. The state of a transfer is the
 // buffer positions alone; what kind of device lies behind is known only to the operations.
