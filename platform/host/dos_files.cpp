@@ -43,7 +43,6 @@ using host::files::name_error;
 using host::files::new_handle;
 using host::files::other_error;
 using host::files::reading_error;
-using host::files::stop_nonblocking;
 using host::files::sync_directory_of;
 using host::files::take_read_file_status;
 using host::files::unlock_directory;
@@ -82,9 +81,7 @@ ErrorCode create_file(const char* name, Handle& handle)
         return close_after(fd, access_denied);
     if (retried(posix.ftruncate, fd, off_t{0}) != 0 || retried(posix.fchmod, fd, mode_t{S_IRUSR | S_IWUSR}) != 0)
         return close_after(fd, writing_error(errno));
-    code = stop_nonblocking(fd);
-    if (code != 0)
-        return code;
+    // O_NONBLOCK stays: a regular file's reads and writes never wait in any case.
     return new_handle(fd, true, handle);
 }
 
@@ -108,9 +105,7 @@ ErrorCode open_file(const char* name, Access, Handle& handle)
         return close_after(fd, other_error(errno));
     if (!S_ISREG(status.st_mode) || !is_same_file(status, named))
         return close_after(fd, access_denied);
-    const ErrorCode code = stop_nonblocking(fd);
-    if (code != 0)
-        return code;
+    // O_NONBLOCK stays: a regular file's reads never wait in any case.
     host::files::remember_read_file(status);
     return new_handle(fd, false, handle);
 }
