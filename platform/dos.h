@@ -25,7 +25,8 @@ enum class Access : uint8_t { read_only = 0 };
 // left as it was, or room of the platform's own that the next call for the handle takes where
 // its bytes lie, without a copy; null when the platform lends none (after a failure too). Lent
 // room ends at the next call for the handle.
-[[nodiscard]] ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done, uint8_t*& room);
+[[nodiscard]] ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done,
+                                   uint8_t*& room);
 [[nodiscard]] ErrorCode delete_file(const char* name);                             // 41h
 [[nodiscard]] ErrorCode device_information(Handle handle, uint16_t& information);  // 44h/00h
 [[nodiscard]] ErrorCode rename_file(const char* old_name, const char* new_name);   // 56h

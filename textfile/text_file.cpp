@@ -224,7 +224,8 @@ ByteView TextFile::next_line(ShortString& spill, uint8_t max)
         const uint16_t available = static_cast<uint16_t>(buffer_end - buffer_pos);
         const uint16_t length = byte_runs::find_first<LineEnds>(start, available);
         uint16_t end_length = 0;
-        if (length < available && whole_line_end(start + length, static_cast<uint16_t>(available - length), end_length)) {
+        if (length < available &&
+            whole_line_end(start + length, static_cast<uint16_t>(available - length), end_length)) {
             buffer_pos = static_cast<uint16_t>(buffer_pos + length + end_length);
             if (flush_fn != nullptr)
                 set_io_error(flush_fn(*this));

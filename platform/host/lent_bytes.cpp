@@ -29,9 +29,13 @@ void lend_ends(const uint8_t* bytes, size_t count)
 
 #else
 
-void lend_begins(const uint8_t*, size_t) {}
+void lend_begins(const uint8_t*, size_t)
+{
+}
 
-void lend_ends(const uint8_t*, size_t) {}
+void lend_ends(const uint8_t*, size_t)
+{
+}
 
 #endif
 

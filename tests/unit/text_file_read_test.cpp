@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+
 #include "support/scratch_folder.h"
 #include "support/short_string_text.h"
 #include "textfile/io_error.h"
@@ -156,6 +162,38 @@ TEST_F(TextFileReading, DeliversLinesUntilTheEnd)
         file.close();
         EXPECT_EQ(file.state, TextFileState::closed) << row.name;
     }
+}
+
+// A line that lies whole in the lent bytes is seen there; one that runs past them is copied into
+// the spill line. A view ends at the next read of the file: a build with AddressSanitizer makes
+// the bytes it saw unreadable then, so a view kept too long is caught where it is used.
+TEST_F(TextFileReading, ViewsLieInTheLentBytesUntilTheNextRead)
+{
+    const std::string path = folder / "input.txt";
+    std::vector<std::string> lines;
+    const std::string text = filler_up_to(one_lend - 3, lines) + "\r\nacross the lends\r\nlast";
+    write_file(path, text);
+    TextFile file{};
+    file.assign(byte_view(path));
+    file.open_read();
+    ShortString spill{};
+    const ByteView first = file.next_line(spill, 255);
+    EXPECT_NE(first.data, spill.text) << "a whole line is seen where it lies";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.data), first.length), lines.front());
+    ByteView line = first;
+    while (!file.at_end()) {
+        line = file.next_line(spill, 255);
+        if (line.data == spill.text)
+            break;
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(line.data), line.length), "across the lends");
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    EXPECT_NE(__asan_address_is_poisoned(first.data), 0) << "a view ends when the bytes are read again";
+#endif
+#endif
+    EXPECT_EQ(take_io_error(), 0);
+    file.close();
 }
 
 // A device that loads the text into the file's own buffer a few bytes at a time, as DOS loads 128:

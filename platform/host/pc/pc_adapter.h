@@ -23,9 +23,9 @@ struct VideoMemory {
 };
 
 struct PcAdapter {
-    uint8_t bios_data[256];          // segment 0040h
-    VideoMemory colour_memory;       // B800h
-    VideoMemory monochrome_memory;   // B000h
+    uint8_t bios_data[256];         // segment 0040h
+    VideoMemory colour_memory;      // B800h
+    VideoMemory monochrome_memory;  // B000h
     uint8_t crtc_index;
     uint8_t crtc_registers[32];
     uint8_t status;  // bit 0 toggles on every read, as a retrace comes and goes
