@@ -172,8 +172,36 @@ ErrorCode read_file(Handle handle, uint8_t*, uint16_t, uint8_t*& bytes, uint16_t
     return 0;
 }
 
+namespace {
+
+// Copies bytes from elsewhere into the file's buffers, a full one passed on first. False when that
+// failed or met a full disk (code 0 then): nothing more is taken.
+[[gnu::noinline]] bool copy_into_buffers(host::files::OpenFile& file, const uint8_t* bytes, uint16_t count,
+                                         ErrorCode& code)
+{
+    uint16_t copied = 0;
+    while (copied < count) {
+        if (file.buffer_pos == host::files::host_buffer_size) {
+            bool short_write = false;
+            code = host::files::pass_on(file, short_write);
+            if (code != 0 || short_write)
+                return false;
+        }
+        uint8_t* own = host::files::buffer_of(file);  // the other one once the full one is passed on
+        const uint32_t left = host::files::host_buffer_size - file.buffer_pos;
+        const uint32_t wanted = static_cast<uint32_t>(count - copied);
+        const uint32_t chunk = wanted < left ? wanted : left;
+        memcpy(own + file.buffer_pos, bytes + copied, chunk);
+        file.buffer_pos += chunk;
+        copied = static_cast<uint16_t>(copied + chunk);
+    }
+    return true;
+}
+
+}
+
 // Bytes put into the room lent by the call before are taken where they lie; others are copied.
-// Room is lent while the buffer being filled has a block of it left.
+// Room is lent while the buffer being filled has lent_room_size bytes of it left.
 ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done, uint8_t*& room)
 {
     host::at_dos_call();
@@ -182,29 +210,17 @@ ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint1
     host::files::OpenFile* file = file_of(handle);
     if (file == nullptr || !file->writing)
         return invalid_handle;
-    uint16_t copied = 0;
-    if (buffer == host::files::buffer_of(*file) + file->buffer_pos &&
-        count <= host::files::host_buffer_size - file->buffer_pos) {
+    uint8_t* own = host::files::buffer_of(*file);
+    if (buffer == own + file->buffer_pos && count <= host::files::host_buffer_size - file->buffer_pos) {
         file->buffer_pos += count;
-        copied = count;
-    }
-    while (copied < count) {
-        if (file->buffer_pos == host::files::host_buffer_size) {
-            bool short_write = false;
-            const ErrorCode code = host::files::pass_on(*file, short_write);
-            if (code != 0 || short_write)
-                return code;
-        }
-        uint8_t* own = host::files::buffer_of(*file);  // the other one once the full one is passed on
-        const uint32_t left = host::files::host_buffer_size - file->buffer_pos;
-        const uint32_t wanted = static_cast<uint32_t>(count - copied);
-        const uint32_t chunk = wanted < left ? wanted : left;
-        memcpy(own + file->buffer_pos, buffer + copied, chunk);
-        file->buffer_pos += chunk;
-        copied = static_cast<uint16_t>(copied + chunk);
+    } else {
+        ErrorCode code = 0;
+        if (!copy_into_buffers(*file, buffer, count, code))
+            return code;
+        own = host::files::buffer_of(*file);
     }
     if (host::files::host_buffer_size - file->buffer_pos >= lent_room_size)
-        room = host::files::buffer_of(*file) + file->buffer_pos;
+        room = own + file->buffer_pos;
     done = count;
     return 0;
 }
