@@ -5,8 +5,9 @@
 #include "byte_word.h"
 
 // Copying and scanning a run of bytes a word at a time: every byte of the input is scanned once,
-// and a kept line copied once into the result, so these loops carry the whole pass. The runs never overlap. What a
-// word is, and how its bytes are tested at once, is the target's (byte_word.h).
+// and a kept line copied once into the result, so these loops carry the whole pass. The runs
+// never overlap. What a word is, and how its bytes are tested at once, is the target's
+// (byte_word.h).
 namespace byte_runs {
 
 using platform::ByteWord;

@@ -311,7 +311,8 @@ void TextFile::write_line(ByteView text)
     // block then written out.
     const uint16_t text_end = static_cast<uint16_t>(buffer_pos + text.length);
     const uint16_t end = static_cast<uint16_t>(text_end + sizeof line_end);
-    const bool fits = end < buffer_size || (buffer_in_use != buffer && end <= dos::lent_room_size);
+    // Lent room holds two blocks: the rest beyond the first must be less than a block.
+    const bool fits = end < buffer_size || (buffer_in_use != buffer && end < 2 * buffer_size);
     if (flush_fn != nullptr || !fits) {
         put_line_across(*this, text);
         return;

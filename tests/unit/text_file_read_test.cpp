@@ -1,5 +1,8 @@
 // Reading text files: lines and their ends from real files, the positions a line leaves
 // untouched, missing files and failing reads.
+// - Rows of files and the lines they give, those across the host's buffers and lends among them.
+// - Where a line's view lies, and its end at the next read.
+// - A device that loads a few bytes at a time; the positions left untouched; failures.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <string>
@@ -284,6 +285,79 @@ void open_recorder(TextFile& file, DeviceOperation open_fn)
     file.assign(literal_view("recorder"));
     file.open_fn = open_fn;
     file.open_write();
+}
+
+// A device that lends room as the host does: a block put into the room lent last is taken where
+// it lies, and the next room follows it; after a failure it lends none.
+uint8_t lent_room[4096];
+size_t lent_used;
+
+uint16_t lending_transfer(TextFile& file)
+{
+    transfers.emplace_back(reinterpret_cast<const char*>(file.buffer_in_use), file.buffer_pos);
+    if (file.buffer_in_use != lent_room + lent_used)
+        std::copy(file.buffer_in_use, file.buffer_in_use + file.buffer_pos, lent_room + lent_used);
+    lent_used += file.buffer_pos;
+    file.buffer_pos = 0;
+    file.buffer_in_use = transfer_result == 0 ? lent_room + lent_used : file.buffer;
+    return transfer_result;
+}
+
+uint16_t open_as_lending_disk(TextFile& file)
+{
+    file.transfer_fn = lending_transfer;
+    file.flush_fn = nullptr;
+    file.close_fn = close_nothing;
+    return 0;
+}
+
+// What a line leaves: the blocks written, the code pending and the bytes still waiting.
+struct LineOutcome {
+    std::vector<std::string> transfers;
+    uint16_t code;
+    std::string waiting;
+};
+
+LineOutcome write_after(uint16_t filled, const std::string& text, uint16_t failure,
+                        const std::function<void(TextFile&, ByteView)>& write)
+{
+    TextFile file{};
+    lent_used = 0;
+    open_recorder(file, open_as_lending_disk);
+    const std::string first_block(text_buffer_size - 2, 'p');
+    file.write_text(byte_view(first_block), 0);
+    file.end_line();  // the first block goes out from the file's own buffer: room is lent after it
+    file.write_text(byte_view(std::string(filled, 'f')), 0);
+    transfer_result = failure;
+    write(file, byte_view(text));
+    LineOutcome outcome{
+        transfers, take_io_error(), std::string(reinterpret_cast<const char*>(file.buffer_in_use), file.buffer_pos)};
+    transfer_result = 0;
+    return outcome;
+}
+
+// A whole line written in one move, into the block or across it into the lent room, leaves what
+// its text and then its line end written apart leave: also when the block's write-out fails.
+TEST_F(TextFileWriting, WholeLinesLeaveWhatTheirPartsLeave)
+{
+    for (uint16_t filled : {0, 60, 100, 125, 126, 127}) {
+        for (uint16_t length : {0, 1, 2, 3, 27, 28, 29, 127, 128}) {
+            for (uint16_t failure : {0, 101}) {
+                const std::string text(length, 't');
+                const LineOutcome whole =
+                    write_after(filled, text, failure, [](TextFile& f, ByteView line) { f.write_line(line); });
+                const LineOutcome apart = write_after(filled, text, failure, [](TextFile& f, ByteView line) {
+                    f.write_text(line, 0);
+                    f.end_line();
+                });
+                const std::string row = std::to_string(filled) + " filled, " + std::to_string(length) +
+                                        " long, failure " + std::to_string(failure);
+                EXPECT_EQ(whole.transfers, apart.transfers) << row;
+                EXPECT_EQ(whole.code, apart.code) << row;
+                EXPECT_EQ(whole.waiting, apart.waiting) << row;
+            }
+        }
+    }
 }
 
 TEST_F(TextFileWriting, DiskDataLeavesInFullBlocksAndTheRestAtClose)
