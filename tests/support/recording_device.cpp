@@ -38,28 +38,29 @@ uint16_t close_nothing(TextFile&)
     return 0;
 }
 
-uint16_t open_as_disk(TextFile& file)
+// The device's operations for a kind: a close that does nothing, and a flush for a character
+// device alone.
+uint16_t install(TextFile& file, DeviceOperation transfer, DeviceOperation flush)
 {
-    file.transfer_fn = record_transfer;
-    file.flush_fn = nullptr;
+    file.transfer_fn = transfer;
+    file.flush_fn = flush;
     file.close_fn = close_nothing;
     return 0;
+}
+
+uint16_t open_as_disk(TextFile& file)
+{
+    return install(file, record_transfer, nullptr);
 }
 
 uint16_t open_as_lending_disk(TextFile& file)
 {
-    file.transfer_fn = lending_transfer;
-    file.flush_fn = nullptr;
-    file.close_fn = close_nothing;
-    return 0;
+    return install(file, lending_transfer, nullptr);
 }
 
 uint16_t open_as_character_device(TextFile& file)
 {
-    file.transfer_fn = record_transfer;
-    file.flush_fn = record_transfer;
-    file.close_fn = close_nothing;
-    return 0;
+    return install(file, record_transfer, record_transfer);
 }
 
 }
