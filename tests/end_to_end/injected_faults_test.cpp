@@ -44,8 +44,6 @@ const FaultRow fault_rows[] = {
     // The folder is opened for reading, as its sync needs, before a file is made in it.
     {"folder not opened for its sync", "openat@folder:1:EACCES", 5, "0000:0138", Left::input, Temporary::absent},
     {"folder's sync fails", "fsync@folder:1:EIO", 160, "0000:0307", Left::result, Temporary::absent},
-    // The flags of a file that cannot be read are not set from -1.
-    {"input's flags unknown", "fcntl@f.txt:3:EBADF", 6, "0000:0112", Left::input, Temporary::absent},
     // A temporary file that cannot carry the run's turn is removed again.
     {"turn not kept on the temporary file",
      "fcntl@~ZELMOR~.TMP:1:EBADF",

@@ -1,8 +1,6 @@
 #pragma once
 #include <sys/stat.h>
 
-#include "platform/dos.h"
-
 // What a file must be before the program opens, replaces or erases it.
 namespace host::files {
 
@@ -10,10 +8,5 @@ namespace host::files {
 bool is_read_only(mode_t mode);
 
 bool is_same_file(const struct stat& one, const struct stat& other);
-
-// Opened without waiting, so that a FIFO or device put under the name cannot hold the program;
-// once the file is known to be a regular file, its transfers go back to the usual kind. On a
-// failure the descriptor is closed.
-dos::ErrorCode stop_nonblocking(int fd);
 
 }

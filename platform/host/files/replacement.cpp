@@ -385,7 +385,7 @@ namespace host::files {
 dos::ErrorCode open_to_read(const char* name, int& fd)
 {
     const char* last = nullptr;
-    dos::ErrorCode code = hold_folder_of(name, last);
+    const dos::ErrorCode code = hold_folder_of(name, last);
     if (code != 0)
         return code;
     // Looked at before it is opened: opening a FIFO or a device node has effects of its own.
@@ -402,9 +402,7 @@ dos::ErrorCode open_to_read(const char* name, int& fd)
         return close_after(fd, other_error(errno));
     if (!S_ISREG(status.st_mode) || !is_same_file(status, looked))
         return close_after(fd, dos::access_denied);
-    code = stop_nonblocking(fd);
-    if (code != 0)
-        return code;
+    // O_NONBLOCK stays: a regular file's reads never wait in any case.
     note_status(status);
     read_status.acl_length = 0;
     return 0;
