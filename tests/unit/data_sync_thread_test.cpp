@@ -11,7 +11,7 @@ namespace {
 
 // A sync that fails in the background is reported once, by the wait that follows it; a descriptor
 // that syncs reports nothing.
-TEST(BackgroundSync, ReportsAFailedSyncOnceAtTheWait)
+TEST(DataSyncThread, ReportsAFailedSyncOnceAtTheWait)
 {
     ScratchFolder folder;
     const int file = open((folder / "data").c_str(), O_WRONLY | O_CREAT, 0600);
