@@ -9,6 +9,7 @@
 
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
+#include "support/stop_report_text.h"
 #include "support/tmpfs_mount.h"
 
 namespace {
@@ -95,6 +96,21 @@ TEST(FilePlacement, FolderReachedThroughALink)
     EXPECT_EQ(run.exit_status, 0) << run.standard_output;
     EXPECT_EQ(read_file(folder / "data/notes.txt"), result_text);
     EXPECT_EQ(folder_names(folder / "data"), std::vector<std::string>{"notes.txt"});
+}
+
+// A link to a file that bears the temporary name leads the temporary file onto the input itself:
+// it is refused as the temporary name is, and the file is left as it was.
+TEST(FilePlacement, LinkToAFileNamedAsTheTemporaryFileIsRefused)
+{
+    ScratchFolder folder;
+    ASSERT_EQ(mkdir((folder / "data").c_str(), 0755), 0);
+    write_file(folder / "data/~ZELMOR~.TMP", input_text);
+    ASSERT_EQ(symlink("data/~ZELMOR~.TMP", (folder / "l").c_str()), 0);
+    RunResult run = run_zelmor({"l"}, folder.path());
+    EXPECT_EQ(run.exit_status, 5);
+    EXPECT_EQ(run.standard_output, stop_report(5, "0000:0138"));
+    EXPECT_EQ(read_file(folder / "data/~ZELMOR~.TMP"), input_text);
+    EXPECT_EQ(folder_names(folder / "data"), std::vector<std::string>{"~ZELMOR~.TMP"});
 }
 
 TEST(FilePlacement, HardLinkKeepsTheOldContent)

@@ -180,6 +180,7 @@ constexpr char acl_attribute[] = "system.posix_acl_access";
 
 struct ReadStatus {
     bool known;
+    struct stat file;  // which file it is
     uid_t owner;
     gid_t group;
     mode_t mode;
@@ -192,6 +193,7 @@ uint8_t read_acl[most_acl_bytes];
 void note_status(const struct stat& status)
 {
     read_status.known = true;
+    read_status.file = status;
     read_status.owner = status.st_uid;
     read_status.group = status.st_gid;
     read_status.mode = static_cast<mode_t>(status.st_mode & permission_bits);
@@ -242,7 +244,9 @@ dos::ErrorCode clear_name(const char* last, Found& found, struct stat& seen)
     found = Found::gone;
     if (retried(posix.fstatat, folder.fd, last, &seen, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? 0 : other_error(errno);
-    if (!may_replace(seen))
+    // The file being read is never a leftover, also when a link named on the command line led to
+    // it under the temporary name: it is refused, as the temporary name itself is.
+    if (!may_replace(seen) || (read_status.known && is_same_file(seen, read_status.file)))
         return dos::access_denied;
     found = Found::busy;
     if ((seen.st_mode & permission_bits) == 0)
