@@ -72,7 +72,7 @@ TEST(SharedTerminal, ParallelRunsTakeTurnsAndGiveTheTerminalBack)
     EXPECT_EQ(shown, messages);
 }
 
-// A run that waits for its folder (another holds it) has given the terminal back first: its
+// A run that waits for its turn (another run holds it) has given the terminal back first: its
 // settings are the shell's again, another run uses the terminal meanwhile, and the waiting run
 // draws its screen when it goes on.
 TEST(SharedTerminal, RunWaitingForItsTurnLeavesTheTerminalToOthers)
