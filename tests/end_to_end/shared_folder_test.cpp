@@ -395,6 +395,39 @@ TEST_F(SharedFolder, TemporaryFileIsTheOwnersFromItsCreation)
     EXPECT_EQ(paused.finish().exit_status, 0);
 }
 
+// Runs of one folder over files of different owners take turns too: another run's temporary
+// file, given its input's owner, is waited for rather than refused, by root and by a user who
+// may not look into it.
+TEST_F(SharedFolder, RunsOverFilesOfDifferentOwnersTakeTurns)
+{
+    struct Row {
+        const char* name;
+        const User* second_runner;
+    };
+    const Row rows[] = {{"both run by root", &root_user}, {"the second run by the other file's owner", &alice}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string shared = folder(std::string("mixed-") + std::to_string(&row - rows), root_user, 0777);
+        file(shared + "/bob.txt", private_text, bob.uid, bob.gid, 0644);
+        file(shared + "/alice.txt", private_text, alice.uid, alice.gid, 0644);
+        ScratchFolder second_outputs;
+        ASSERT_EQ(chmod(second_outputs.path().c_str(), 0777), 0);
+        // The first run holds its temporary file, bob's from its creation, while the second starts.
+        PausedRun first = run(root_user, "read@bob.txt:1:SIGSTOP", "bob.txt", shared);
+        ASSERT_TRUE(first.paused());
+        PausedRun second(*row.second_runner, "count", "alice.txt", shared, second_outputs.path());
+        const timespec while_the_second_waits = {0, 300'000'000};
+        nanosleep(&while_the_second_waits, nullptr);
+        const RunResult first_result = first.finish();
+        const RunResult second_result = second.finish();
+        EXPECT_EQ(first_result.exit_status, 0) << first_result.standard_output;
+        EXPECT_EQ(second_result.exit_status, 0) << second_result.standard_output;
+        EXPECT_EQ(read_file(shared + "/bob.txt"), private_result);
+        EXPECT_EQ(read_file(shared + "/alice.txt"), private_result);
+        EXPECT_EQ(folder_names(shared), (std::vector<std::string>{"alice.txt", "bob.txt"}));
+    }
+}
+
 // A folder that may be written and searched but not read cannot be made durable after the
 // rename: the run stops before it makes its temporary file there, and leaves the file as it was.
 TEST_F(SharedFolder, FolderThatMayNotBeReadStopsAtTheCreation)

@@ -234,30 +234,31 @@ bool may_replace(const struct stat& status)
     return S_ISREG(status.st_mode) && status.st_nlink <= 1 && owned;
 }
 
-enum class Found : uint8_t { gone, removed, busy };
+// What stands under the temporary name: gone again, a leftover (removed now), another run's file
+// (busy: its lock is held, or its mode is still 0 while it is being made), or a file this user may
+// not look into (unknown: another user's run may be making it).
+enum class Found : uint8_t { gone, removed, busy, unknown };
 
-// What stands under the temporary name: gone again, a leftover (removed now), or another run's
-// file (busy: its lock is held, or its mode is still 0 while it is being made). Anything else
-// refuses, as a read-only file or another's does on DOS.
+// Anything else there refuses, as a read-only file or another's does on DOS: a file that is not
+// regular or has a second name, the file being read itself (a link named on the command line may
+// lead the temporary name to it), and a file nobody makes that this user may not replace.
 dos::ErrorCode clear_name(const char* last, Found& found, struct stat& seen)
 {
     found = Found::gone;
     if (retried(posix.fstatat, folder.fd, last, &seen, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? 0 : other_error(errno);
-    // The file being read is never a leftover, also when a link named on the command line led to
-    // it under the temporary name: it is refused, as the temporary name itself is.
-    if (!may_replace(seen) || (read_status.known && is_same_file(seen, read_status.file)))
+    if (!S_ISREG(seen.st_mode) || seen.st_nlink > 1 || (read_status.known && is_same_file(seen, read_status.file)))
         return dos::access_denied;
     found = Found::busy;
     if ((seen.st_mode & permission_bits) == 0)
         return 0;
-    if (is_read_only(seen.st_mode))
-        return dos::access_denied;
     const int fd =
         retried(posix.openat, folder.fd, last, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode_t{0});
     if (fd < 0) {
-        found = Found::gone;
-        return errno == ENOENT ? 0 : other_error(errno);
+        // Another user's file may be one that user's run is making; this user's own must open.
+        const bool unknown = errno == EACCES && !may_replace(seen);
+        found = unknown ? Found::unknown : Found::gone;
+        return errno == ENOENT || unknown ? 0 : other_error(errno);
     }
     struct stat opened;
     if (retried(posix.fstat, fd, &opened) != 0)
@@ -268,6 +269,8 @@ dos::ErrorCode clear_name(const char* last, Found& found, struct stat& seen)
     }
     if (retried(posix.flock, fd, LOCK_EX | LOCK_NB) != 0)
         return errno == EWOULDBLOCK ? closed(fd) : close_after(fd, other_error(errno));
+    if (!may_replace(seen) || is_read_only(seen.st_mode))
+        return close_after(fd, dos::access_denied);
     // Nobody's turn is on it. It is removed while this run holds its lock, so that no other run
     // takes it for a leftover meanwhile; a file that took its name since is left alone.
     struct stat again;
@@ -291,6 +294,13 @@ struct Waiting {
     int64_t since;
 };
 
+// A run's file that stops growing ends the wait as DOS ends a sharing violation; a file this user
+// may not look into, once it shows no progress either, is refused as another's file is.
+dos::ErrorCode patience_end(Found found)
+{
+    return found == Found::unknown ? dos::access_denied : dos::sharing_violation;
+}
+
 int64_t now_in_nanoseconds()
 {
     timespec now{};
@@ -305,7 +315,7 @@ bool shows_progress(const struct stat& before, const struct stat& now)
 
 // A run that holds its turn may wait for the terminal to show its last screen: this one gives the
 // terminal back before it waits. A termination request ends the wait at once.
-dos::ErrorCode wait_a_moment(Waiting& waiting, const struct stat& seen)
+dos::ErrorCode wait_a_moment(Waiting& waiting, const struct stat& seen, Found found)
 {
     const int64_t now = now_in_nanoseconds();
     if (!waiting.started) {
@@ -317,7 +327,7 @@ dos::ErrorCode wait_a_moment(Waiting& waiting, const struct stat& seen)
         waiting.seen = seen;
         waiting.since = now;
     } else if (now - waiting.since > patience_nanoseconds) {
-        return dos::sharing_violation;
+        return patience_end(found);
     }
     const timespec interval = {0, look_interval_nanoseconds};
     nanosleep(&interval, nullptr);
@@ -472,8 +482,8 @@ dos::ErrorCode make_temporary_file(const char* name, int& fd)
         Found found = Found::gone;
         struct stat seen;
         code = clear_name(last, found, seen);
-        if (code == 0 && found == Found::busy)
-            code = wait_a_moment(waiting, seen);
+        if (code == 0 && (found == Found::busy || found == Found::unknown))
+            code = wait_a_moment(waiting, seen, found);
         if (code != 0)
             return code;
     }
