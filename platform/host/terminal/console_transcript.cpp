@@ -74,13 +74,14 @@ namespace platform {
 
 // Every console transfer comes here before its break test, so an interrupt key pressed since the
 // last platform call reaches the Ctrl-Break vector in time, also when the transfer is empty.
-void console_transcript(const uint8_t* characters, uint16_t count)
+void console_transcript(const uint8_t* characters, uint16_t count, ControlCodes codes)
 {
     host::at_platform_call();
     if (host::adapter_is_shown())
         return;
     while (count > 0) {
-        const void* found = memchr(characters, '\n', count);
+        // A line feed that is shown as its glyph ends no line.
+        const void* found = codes == ControlCodes::acted_on ? memchr(characters, '\n', count) : nullptr;
         const uint8_t* line_end = static_cast<const uint8_t*>(found);
         uint16_t part = line_end != nullptr ? static_cast<uint16_t>(line_end - characters) : count;
         count = static_cast<uint16_t>(count - part);

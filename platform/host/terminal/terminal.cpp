@@ -100,17 +100,21 @@ void keep_typed_key(uint8_t key)
         typed_keys[typed_count++] = key;
 }
 
-// Takes the answer ESC [ row ; column R from the input until the deadline; anything else read
-// meanwhile was typed and is kept as keys.
+// Takes the answer ESC [ row ; column R from the input until the deadline, and past it only bytes
+// that are waiting already, no more than an answer and the kept keys: however many bytes keep
+// coming, the wait ends in time. Anything else read meanwhile was typed and is kept as keys.
 bool read_answer(long deadline, unsigned& row, unsigned& column)
 {
     uint8_t answer[longest_answer];
     size_t length = 0;
+    size_t read_late = 0;
     for (;;) {
+        const long left = deadline - milliseconds_now();
+        if (left <= 0 && ++read_late > longest_answer + most_typed_keys)
+            break;
         uint8_t byte;
         const ssize_t got = read(input_fd, &byte, 1);
         if (got != 1) {
-            const long left = deadline - milliseconds_now();
             if (left <= 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
                 break;
             pollfd input{input_fd, POLLIN, 0};
