@@ -1,7 +1,9 @@
 // Each console message line goes to standard error in one write, for logs and pipes; when standard
 // error is the terminal that shows the screen, the screen alone shows it. Several whole lines may
 // share a write, held back only until the program next touches a file or ends, so a log shared by
-// several runs never gets a line torn apart and still sees the messages in their order.
+// several runs never gets a line torn apart and still sees the messages in their order. A terminal
+// that shows no screen of this run gets the lines while no other run holds it, and they wait
+// meanwhile: at the end, or when the lines held back fill their batch, the run waits its turn.
 #include "platform/console_transcript.h"
 
 #include <string.h>
@@ -10,6 +12,7 @@
 #include "platform/host/host_signals.h"
 #include "platform/host/terminal/console_transcript.h"
 #include "platform/host/terminal/cp437_glyphs.h"
+#include "platform/host/terminal/terminal.h"
 #include "platform/host/terminal/terminal_display.h"
 #include "platform/host/write_all.h"
 
@@ -33,11 +36,31 @@ bool to_terminal()
     return is_terminal;
 }
 
+enum class BatchWait : uint8_t { if_free, until_free };
+
+// The lines held back go out in one write; to a terminal only while this run holds it, which it
+// waits for or not.
+void write_batch(BatchWait wait)
+{
+    if (batch_length == 0)
+        return;
+    if (to_terminal()) {
+        const bool taken = host::take_terminal_for_lines(wait == BatchWait::if_free ? host::LinesTake::try_once
+                                                                                    : host::LinesTake::wait);
+        // A wait ended by a signal that ends the run: the lines go out all the same.
+        if (!taken && wait == BatchWait::if_free)
+            return;
+    }
+    host::write_all(STDERR_FILENO, batch, batch_length);  // a log that cannot take them loses the lines
+    batch_length = 0;
+    host::release_terminal_for_lines();
+}
+
 // Room for size bytes at the end of the batch, which is written out first if they would not fit.
 uint8_t* room_in_batch(uint16_t size)
 {
     if (batch_length + size > batch_size)
-        host::flush_console_log();
+        write_batch(BatchWait::until_free);
     uint8_t* room = batch + batch_length;
     batch_length = static_cast<uint16_t>(batch_length + size);
     return room;
@@ -65,7 +88,7 @@ void put_line(const uint8_t* text, uint16_t length, bool line_end)
     if (line_end)
         shown[used++] = '\n';
     memcpy(room_in_batch(used), shown, used);
-    host::flush_console_log();
+    write_batch(BatchWait::if_free);
 }
 
 }
@@ -115,10 +138,12 @@ namespace host {
 
 void flush_console_log()
 {
-    if (batch_length == 0)
-        return;
-    write_all(STDERR_FILENO, batch, batch_length);  // a log that cannot take them loses the lines
-    batch_length = 0;
+    write_batch(BatchWait::if_free);
+}
+
+void finish_console_log()
+{
+    write_batch(BatchWait::until_free);
 }
 
 }

@@ -33,6 +33,7 @@ int input_fd = -1;
 int output_fd = -1;
 
 bool held;
+bool lines_held;        // for message lines only, the settings left alone
 bool settings_changed;  // held in the foreground
 bool output_dropped;    // for this turn at the terminal
 bool hung_up;           // for good
@@ -300,6 +301,35 @@ void write_to_terminal(const uint8_t* bytes, size_t count, TerminalWrite purpose
             return;
         }
     }
+}
+
+bool take_terminal_for_lines(LinesTake take)
+{
+    if (input_fd < 0) {
+        const char* name = ttyname(STDERR_FILENO);
+        if (name != nullptr)
+            input_fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (input_fd < 0)
+            return true;
+    }
+    const int operation = take == LinesTake::try_once ? LOCK_EX | LOCK_NB : LOCK_EX;
+    while (flock(input_fd, operation) != 0) {
+        if (errno != EINTR || break_or_termination_has_come())
+            return false;
+    }
+    // Written in the background too, and never stopped for it while other runs wait for the lock.
+    set_terminal_stops(TerminalStops::ignored);
+    lines_held = true;
+    return true;
+}
+
+void release_terminal_for_lines()
+{
+    if (!lines_held)
+        return;
+    set_terminal_stops(TerminalStops::as_usual);
+    flock(input_fd, LOCK_UN);
+    lines_held = false;
 }
 
 bool terminal_key_pending()
