@@ -44,6 +44,16 @@ check_manual_page() {
   local page=$1
   if have man; then
     renders_cleanly "man --warnings -l $page" env MANWIDTH=80 man --warnings -l "$page"
+    # Read at 80 columns: no line is wider, and none ends in a word cut by a hyphen.
+    local broken
+    broken=$(MANWIDTH=80 man -l "$page" 2>/dev/null |
+      LC_ALL=C.UTF-8 awk 'length($0) > 80 || /[[:alpha:]](-|\xE2\x80\x90)$/ {print NR ": " $0}')
+    if [ -n "$broken" ]; then
+      fail "$page at 80 columns has lines too wide or broken mid-word:"
+      echo "$broken"
+    else
+      echo "ok: $page reads at 80 columns without a word broken"
+    fi
   else
     skip_part "the man check of $page: man (package man-db) is not installed"
   fi
