@@ -139,6 +139,7 @@ void direct_console_output(uint8_t character)
 {
     host::at_dos_call();
     host::finish_console_log();
+    host::hold_terminal_for_report();
     // A standard output that cannot take it (a reader that has gone, say) loses the character.
     host::retried(host::posix.write, STDOUT_FILENO, static_cast<const void*>(&character), size_t{1});
 }

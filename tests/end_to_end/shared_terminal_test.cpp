@@ -74,8 +74,9 @@ TEST(SharedTerminal, ParallelRunsTakeTurnsAndGiveTheTerminalBack)
 }
 
 // Files with warnings of their own spread through them: a/0-3, large, for runs in the foreground,
-// and b/00-15 for runs in the background, one after another, so that the two overlap. Runs in one
-// folder take turns at its temporary file: the two sets lie in folders of their own.
+// and b/00-15 for runs in the background, one after another, so that the two overlap; b/07 is
+// read-only, so its run ends with a stop report. Runs in one folder take turns at its temporary
+// file: the two sets lie in folders of their own.
 std::vector<std::vector<std::string>> write_spread_files(const ScratchFolder& folder)
 {
     constexpr int warnings_each = 3;
@@ -99,11 +100,12 @@ std::vector<std::vector<std::string>> write_spread_files(const ScratchFolder& fo
         write_file(folder / (names[k] + ".ini"), text);
         warnings_of.push_back(warnings);
     }
+    EXPECT_EQ(chmod((folder / "b/07.ini").c_str(), 0444), 0);
     return warnings_of;
 }
 
-// However the shell's jobs mix, every warning shows whole, on the screen or in the scrollback,
-// each run's in its order, and the terminal's settings end as they began.
+// However the shell's jobs mix, every warning and report shows whole, on the screen or in the
+// scrollback, each run's in its order, and the terminal's settings end as they began.
 TEST(SharedTerminal, ForegroundAndBackgroundRunsNeverGarbleIt)
 {
     if (!TmuxTerminal::available())
@@ -140,9 +142,11 @@ TEST(SharedTerminal, ForegroundAndBackgroundRunsNeverGarbleIt)
         std::vector<std::string> rows = terminal.history();
         for (const std::string& row : terminal.screen())
             rows.push_back(row);
-        std::set<std::string> messages;
+        const std::string report = "Runtime error 005 at 0000:02D5.";
+        std::set<std::string> messages = {report};
         for (const std::vector<std::string>& warnings : warnings_of)
             messages.insert(warnings.begin(), warnings.end());
+        EXPECT_NE(std::find(rows.begin(), rows.end(), report), rows.end());
         for (const std::string& row : rows) {
             if (row.empty() || row[0] == '$' || row[0] == '[' || row.rfind("sh b.sh", 0) == 0)
                 continue;  // the shell's prompt and its news of jobs

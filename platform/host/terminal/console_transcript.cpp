@@ -146,4 +146,10 @@ void finish_console_log()
     write_batch(BatchWait::until_free);
 }
 
+void hold_terminal_for_report()
+{
+    if (to_terminal() && !adapter_is_shown() && isatty(STDOUT_FILENO) == 1)
+        take_terminal_for_lines(LinesTake::wait);
+}
+
 }

@@ -9,4 +9,9 @@ void flush_console_log();
 // The same, waiting for the terminal if need be: before the stop report and at the end.
 void finish_console_log();
 
+// Before each character of the stop report: where standard output is a terminal too and the run
+// shows no screen, the terminal's lock is waited for and kept to the end, so the report never
+// lands amid another run's screen. No message line follows a report.
+void hold_terminal_for_report();
+
 }

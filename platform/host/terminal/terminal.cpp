@@ -323,6 +323,8 @@ void write_to_terminal(const uint8_t* bytes, size_t count, TerminalWrite purpose
 
 bool take_terminal_for_lines(LinesTake take)
 {
+    if (terminal.lines_held)
+        return true;
     if (terminal.input_fd < 0)
         terminal.input_fd = open_device(O_RDONLY);
     if (terminal.input_fd < 0)
