@@ -162,6 +162,41 @@ TEST(SharedTerminal, ForegroundAndBackgroundRunsNeverGarbleIt)
     }
 }
 
+// Where no screen is shown (TERM is dumb here), a run's lines wait while another holds the
+// terminal; a stop meanwhile stops the run, and it goes on when continued and the terminal is free.
+TEST(SharedTerminal, LinesWaitForTheTerminalAndAStopStillStops)
+{
+    if (!TmuxTerminal::available())
+        GTEST_SKIP() << "tmux is not installed: the terminal tests need it (scripts/packages)";
+    ScratchFolder folder;
+    write_file(folder / "f.txt", long_line + "\r\nkeep  \r\n");
+    TmuxTerminal terminal(80, 24);
+    terminal.start_shell(folder.path());
+    terminal.wait_for_prompt();
+    const int other_run = open(terminal.pane_terminal().c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(other_run, 0);
+    ASSERT_EQ(flock(other_run, LOCK_EX), 0);
+    terminal.type("TERM=dumb " + std::string(ZELMOR_BINARY) + " f.txt");
+    terminal.press("Enter");
+    // The result is in place before the run's end, where the lines wait.
+    for (int i = 0; i < 6000 && read_file(folder / "f.txt") != "keep\r\n"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(read_file(folder / "f.txt"), "keep\r\n");
+    const auto times_shown = [&] {
+        std::vector<std::string> rows = terminal.history();
+        for (const std::string& row : terminal.screen())
+            rows.push_back(row);
+        return std::count(rows.begin(), rows.end(), too_long_warning(1));
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(times_shown(), 0) << "the line went out while another run held the terminal";
+    terminal.press("C-z");
+    EXPECT_EQ(terminal.wait_for_prompt(), 128 + SIGTSTP);
+    close(other_run);
+    EXPECT_EQ(terminal.run_line("fg"), 0);
+    EXPECT_EQ(times_shown(), 1) << "the warning shows once, whole";
+}
+
 // A run that waits for its folder (another holds it) has given the terminal back first: its
 // settings are the shell's again, another run uses the terminal meanwhile, and the waiting run
 // draws its screen when it goes on.

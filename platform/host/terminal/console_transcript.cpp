@@ -47,7 +47,8 @@ void write_batch(BatchWait wait)
     if (to_terminal()) {
         const bool taken = host::take_terminal_for_lines(wait == BatchWait::if_free ? host::LinesTake::try_once
                                                                                     : host::LinesTake::wait);
-        // A wait ended by a signal that ends the run: the lines go out all the same.
+        // Held by another run, the lines wait; a wait that a break or a termination request ended
+        // (the run is ending) writes them all the same.
         if (!taken && wait == BatchWait::if_free)
             return;
     }

@@ -333,6 +333,9 @@ bool take_terminal_for_lines(LinesTake take)
     while (flock(terminal.input_fd, operation) != 0) {
         if (errno != EINTR || break_or_termination_has_come())
             return false;
+        // Nothing is held while waiting: a stop or a quit is acted on at once.
+        if (job_control_noted())
+            at_job_control_point();
     }
     // Written in the background too, and never stopped for it while other runs wait for the lock.
     set_terminal_stops(TerminalStops::ignored);
