@@ -7,6 +7,7 @@
 #include "platform/bios.h"
 #include "platform/machine.h"
 #include "platform/pc_layout.h"
+#include "textfile/byte_runs.h"
 #include "textfile/control_characters.h"
 
 uint8_t text_attribute;
@@ -47,12 +48,13 @@ void feed_line(Cursor& cursor)
         bios::scroll_up(1, text_attribute, whole_screen());
 }
 
-// The characters with a cursor rule of their own, where control codes are acted on; every other
-// one is stored as a cell.
+// The characters with a cursor rule of their own; every other one is stored as a cell.
+using CursorRuleCharacters = byte_runs::ByteSet<bell, backspace, line_feed, carriage_return>;
+
+// Whether a character goes through its cursor rule: only where control codes are acted on.
 constexpr bool has_cursor_rule(uint8_t character, platform::ControlCodes codes)
 {
-    return codes == platform::ControlCodes::acted_on &&
-           (character == bell || character == backspace || character == line_feed || character == carriage_return);
+    return codes == platform::ControlCodes::acted_on && CursorRuleCharacters::contains(character);
 }
 
 // The one set of cursor rules, whichever way the cell itself is written (store(cursor, character)).
@@ -137,10 +139,9 @@ struct VideoMemory {
 // they need none of the cursor rules but the step to the right.
 uint16_t plain_cells(const uint8_t* characters, uint16_t limit, platform::ControlCodes codes)
 {
-    uint16_t count = 0;
-    while (count < limit && !has_cursor_rule(characters[count], codes))
-        ++count;
-    return count;
+    if (codes == platform::ControlCodes::shown)
+        return limit;
+    return byte_runs::find_first<CursorRuleCharacters>(characters, limit);
 }
 
 void store_through_bios(Cursor, uint8_t character)
