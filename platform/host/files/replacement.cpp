@@ -319,7 +319,7 @@ dos::ErrorCode wait_a_moment(Waiting& waiting, const struct stat& seen, Found fo
 {
     const int64_t now = now_in_nanoseconds();
     if (!waiting.started) {
-        host::give_screen_back(host::ScreenPause::wait_for_folder);
+        host::give_screen_back(host::ScreenPause::wait_for_turn);
         waiting.started = true;
         waiting.seen = seen;
         waiting.since = now;
@@ -565,7 +565,7 @@ dos::ErrorCode rename_in_folder(const char* old_name, const char* new_name)
 
 namespace host {
 
-bool folder_is_locked()
+bool holds_its_turn()
 {
     return turn.fd >= 0;
 }

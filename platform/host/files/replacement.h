@@ -39,6 +39,6 @@ dos::ErrorCode rename_in_folder(const char* old_name, const char* new_name);
 namespace host {
 
 // True while this run holds its turn at the temporary file (from its making to the rename).
-bool folder_is_locked();
+bool holds_its_turn();
 
 }

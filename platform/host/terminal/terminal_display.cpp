@@ -59,8 +59,8 @@ struct DisplayState {
     // The cursor was placed while the terminal could not be asked: a fresh line opens when it is
     // taken.
     bool fresh_line_needed;
-    // The terminal was given back to wait for the folder: it is not taken again before the folder is.
-    bool waited_for_folder;
+    // The terminal was given back to wait for the run's turn: it is not taken again before the turn is.
+    bool waited_for_turn;
     // What is on its way to the terminal, written out whole.
     uint8_t output[output_size];
     size_t output_length;
@@ -299,11 +299,12 @@ void bell()
 }
 
 // Only a message written before any clear needs the real cursor: then the terminal is waited for
-// (never while the folder is locked) and asked. Without an answer the message gets a fresh line.
+// (never while this run holds its turn at the temporary file) and asked. Without an answer the
+// message gets a fresh line.
 void place_cursor(uint8_t& row, uint8_t& column)
 {
     const host::ShownScreen screen = host::shown_screen();
-    if (!hold(host::folder_is_locked() ? TerminalTake::try_once : TerminalTake::wait)) {
+    if (!hold(host::holds_its_turn() ? TerminalTake::try_once : TerminalTake::wait)) {
         display.fresh_line_needed = true;
         row = static_cast<uint8_t>(screen.rows - 1);
         column = 0;
@@ -378,9 +379,9 @@ bool adapter_is_shown()
 
 void give_screen_back(ScreenPause pause)
 {
-    if (pause == ScreenPause::wait_for_folder)
-        display.waited_for_folder = true;
-    give_back(pause == ScreenPause::wait_for_folder ? Pending::drawn : Pending::dropped);
+    if (pause == ScreenPause::wait_for_turn)
+        display.waited_for_turn = true;
+    give_back(pause == ScreenPause::wait_for_turn ? Pending::drawn : Pending::dropped);
 }
 
 void show_screen_again()
@@ -388,7 +389,7 @@ void show_screen_again()
     if (!display.shown)
         return;
     give_back(Pending::dropped);
-    if (!display.waited_for_folder || folder_is_locked())
+    if (!display.waited_for_turn || holds_its_turn())
         draw_changes();
 }
 

@@ -14,9 +14,10 @@ constexpr uint8_t terminal_colours = 0x07;
 void show_adapter_on_terminal();
 bool adapter_is_shown();
 
-// Gives the terminal back as it was found, for a while: a stop, a quit, or a wait for the folder
-// (which never happens while holding the terminal). The screen is drawn again when it is taken.
-enum class ScreenPause : uint8_t { stop, quit, wait_for_folder };
+// Gives the terminal back as it was found, for a while: a stop, a quit, or a wait for the run's
+// turn at the temporary file (which never happens while holding the terminal). The screen is drawn again when it is
+// taken.
+enum class ScreenPause : uint8_t { stop, quit, wait_for_turn };
 void give_screen_back(ScreenPause pause);
 
 // After the process was continued: takes the terminal again when it is in the foreground and
