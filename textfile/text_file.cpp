@@ -167,16 +167,32 @@ void put_padding(TextFile& file, int16_t width, uint16_t length)
 
 enum class Sign : uint8_t { positive, negative };
 
+// "00" to "99": the digits of a magnitude are made two at a time.
+const char digit_pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                           "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                           "8081828384858687888990919293949596979899";
+
 // The decimal digits of a magnitude, no leading zeros, after a minus sign for a negative number.
 void put_decimal(TextFile& file, platform::LineNumber magnitude, Sign sign, int16_t width)
 {
     constexpr uint16_t most_digits = sizeof(platform::LineNumber) * 5 / 2;  // 10 or 20
+    constexpr uint8_t pair_base = 100;
     uint8_t digits[most_digits + 1];
     uint16_t start = sizeof digits;
-    do {
-        digits[--start] = static_cast<uint8_t>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    while (magnitude >= pair_base) {
+        const auto pair = static_cast<uint16_t>(2 * (magnitude % pair_base));
+        magnitude /= pair_base;
+        start = static_cast<uint16_t>(start - 2);
+        digits[start] = static_cast<uint8_t>(digit_pairs[pair]);
+        digits[start + 1] = static_cast<uint8_t>(digit_pairs[pair + 1]);
+    }
+    if (magnitude >= 10) {
+        start = static_cast<uint16_t>(start - 2);
+        digits[start] = static_cast<uint8_t>(digit_pairs[2 * magnitude]);
+        digits[start + 1] = static_cast<uint8_t>(digit_pairs[2 * magnitude + 1]);
+    } else {
+        digits[--start] = static_cast<uint8_t>('0' + magnitude);
+    }
     if (sign == Sign::negative)
         digits[--start] = '-';
     const uint16_t length = sizeof digits - start;
