@@ -177,7 +177,7 @@ void put_on_screen(const uint8_t* characters, uint16_t count)
     const VideoMemory video_memory = VideoMemory::now();
     for (uint16_t i = 0; i < count;) {
         // Where no cell waits for a retrace, the cells before the row's last column go in runs; the
-        // character after a run goes through the cursor rules.
+        // character after a run, at once, goes through the cursor rules.
         uint16_t limit = static_cast<uint16_t>(count - i);
         const int before_last_column = screen.columns - 1 - cursor.column;
         if (before_last_column <= 0)
@@ -189,7 +189,8 @@ void put_on_screen(const uint8_t* characters, uint16_t count)
             video_memory.store_run(cursor, characters + i, run);
             cursor.column = static_cast<uint8_t>(cursor.column + run);
             i = static_cast<uint16_t>(i + run);
-            continue;
+            if (i == count)
+                break;
         }
         advance(cursor, characters[i++], video_memory);
     }

@@ -2,10 +2,10 @@
 
 namespace {
 
-bool in_set(const ShortString& set, uint8_t character)
+bool in_set(ByteView set, uint8_t character)
 {
     for (uint16_t i = 0; i < set.length; ++i) {
-        if (set.text[i] == character)
+        if (set.data[i] == character)
             return true;
     }
     return false;
@@ -13,7 +13,7 @@ bool in_set(const ShortString& set, uint8_t character)
 
 }
 
-ByteView trim_chars(const ShortString& set, ByteView text)
+ByteView trim_chars(ByteView set, ByteView text)
 {
     uint16_t first = 0;
     uint16_t end = text.length;
@@ -26,7 +26,7 @@ ByteView trim_chars(const ShortString& set, ByteView text)
 
 ShortString trim_chars(const ShortString& set, const ShortString& text)
 {
-    const ByteView kept = trim_chars(set, text.view());
+    const ByteView kept = trim_chars(set.view(), text.view());
     ShortString result;
     result.length = static_cast<uint8_t>(kept.length);
     for (uint16_t i = 0; i < kept.length; ++i)
