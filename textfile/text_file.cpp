@@ -5,6 +5,7 @@
 
 #include "platform/dos.h"
 #include "textfile/byte_runs.h"
+#include "textfile/decimal_text.h"
 #include "textfile/io_error.h"
 
 namespace {
@@ -210,32 +211,11 @@ void put_padding(TextFile& file, int16_t width, uint16_t length)
 
 enum class Sign : uint8_t { positive, negative };
 
-// "00" to "99": the digits of a magnitude are made two at a time.
-const char digit_pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                           "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                           "8081828384858687888990919293949596979899";
-
 // The decimal digits of a magnitude, no leading zeros, after a minus sign for a negative number.
 void put_decimal(TextFile& file, platform::LineNumber magnitude, Sign sign, int16_t width)
 {
-    constexpr uint16_t most_digits = sizeof(platform::LineNumber) * 5 / 2;  // 10 or 20
-    constexpr uint8_t pair_base = 100;
-    uint8_t digits[most_digits + 1];
-    uint16_t start = sizeof digits;
-    while (magnitude >= pair_base) {
-        const auto pair = static_cast<uint16_t>(2 * (magnitude % pair_base));
-        magnitude /= pair_base;
-        start = static_cast<uint16_t>(start - 2);
-        digits[start] = static_cast<uint8_t>(digit_pairs[pair]);
-        digits[start + 1] = static_cast<uint8_t>(digit_pairs[pair + 1]);
-    }
-    if (magnitude >= 10) {
-        start = static_cast<uint16_t>(start - 2);
-        digits[start] = static_cast<uint8_t>(digit_pairs[2 * magnitude]);
-        digits[start + 1] = static_cast<uint8_t>(digit_pairs[2 * magnitude + 1]);
-    } else {
-        digits[--start] = static_cast<uint8_t>('0' + magnitude);
-    }
+    uint8_t digits[most_decimal_digits + 1];
+    uint16_t start = static_cast<uint16_t>(sizeof digits - put_decimal_digits(magnitude, digits + sizeof digits));
     if (sign == Sign::negative)
         digits[--start] = '-';
     const uint16_t length = sizeof digits - start;
@@ -356,13 +336,6 @@ void TextFile::write_number(int32_t value, int16_t width)
         return;
     const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     put_decimal(*this, magnitude, value < 0 ? Sign::negative : Sign::positive, width);
-}
-
-void TextFile::write_line_number(platform::LineNumber value, int16_t width)
-{
-    if (!ready_for(*this, TextFileState::output, file_not_open_for_output))
-        return;
-    put_decimal(*this, value, Sign::positive, width);
 }
 
 void TextFile::write_line_apart(ByteView text)

@@ -67,7 +67,6 @@ struct TextFile {
     void write_text(ByteView text, int16_t width);
     void write_char(uint8_t character, int16_t width);
     void write_number(int32_t value, int16_t width);
-    void write_line_number(platform::LineNumber value, int16_t width);  // unsigned decimal
     void end_line();
     // write_text with width 0, then end_line: a whole line in one move where it fits the room.
     // The common line, which fits the block with its line end, is put here with no call.
