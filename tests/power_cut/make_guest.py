@@ -8,6 +8,7 @@ entry, skipping the compressed set-up code), and `base.cpio`, an initramfs of bu
 modules for virtio block, ext4 and XFS with every module they depend on, listed in load order in
 /modules.order. Usage: make_guest.py CACHE
 """
+import fcntl
 import lzma
 import os
 import re
@@ -39,10 +40,16 @@ def kernel_package():
 
 
 def candidate_version(package):
-    match = re.search(r"Candidate: (\S+)", run("apt-cache", "policy", package))
-    if not match or match.group(1) == "(none)":
-        sys.exit(f"no candidate version of {package}")
-    return match.group(1)
+    """The version apt would fetch; on a machine whose package lists were never read, root reads
+    them first."""
+    for _ in range(2):
+        match = re.search(r"Candidate: (\S+)", run("apt-cache", "policy", package))
+        if match and match.group(1) != "(none)":
+            return match.group(1)
+        if os.geteuid() != 0:
+            break
+        run("apt-get", "update", "-qq")
+    sys.exit(f"no candidate version of {package}")
 
 
 def uncompressed_kernel(bz_image):
@@ -112,17 +119,21 @@ def build(guest, work):
 
 def main():
     cache = sys.argv[1]
+    candidate_version(IMAGE_META_PACKAGE)
     kernel = kernel_package()
     key = f"{kernel}_{candidate_version(kernel)}_busybox_{candidate_version(BUSYBOX_PACKAGE)}"
     guest = os.path.join(cache, re.sub(r"[^A-Za-z0-9._+-]", "_", key))
-    if not os.path.exists(os.path.join(guest, "complete")):
-        os.makedirs(cache, exist_ok=True)
-        shutil.rmtree(guest, ignore_errors=True)
-        os.makedirs(guest)
-        with tempfile.TemporaryDirectory(dir=cache) as work:
-            os.chmod(work, 0o755)  # apt's own user downloads into it
-            build(guest, work)
-        open(os.path.join(guest, "complete"), "w").close()
+    os.makedirs(cache, exist_ok=True)
+    # Runs of other trees may share the cache: one builds, the others wait for it.
+    with open(os.path.join(cache, "lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not os.path.exists(os.path.join(guest, "complete")):
+            shutil.rmtree(guest, ignore_errors=True)
+            os.makedirs(guest)
+            with tempfile.TemporaryDirectory(dir=cache) as work:
+                os.chmod(work, 0o755)  # apt's own user downloads into it
+                build(guest, work)
+            open(os.path.join(guest, "complete"), "w").close()
     print(guest)
 
 

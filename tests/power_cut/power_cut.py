@@ -92,6 +92,7 @@ def report(outcomes, programs, seconds):
         caught = [outcome for outcome in mine if outcome.faults]
         states = collections.Counter(outcome.state for outcome in mine)
         moments = collections.Counter(outcome.cut.moment for outcome in mine)
+        mid_run = sum(o.cut.moment == Moment.DURING and o.status is None for o in mine)
         print(
             f"{program.name}: {len(mine)} cuts ({', '.join(f'{n} {m}' for m, n in sorted(moments.items()))}); "
             f"file afterwards: {states[OLD]} old bytes, {states[RESULT]} result, "
@@ -99,6 +100,8 @@ def report(outcomes, programs, seconds):
             f"{sum(o.temporary_present for o in mine)} with the temporary file beside it; "
             f"{len(caught)} with faults"
         )
+        if moments[Moment.DURING]:
+            print(f"  {mid_run} of the {moments[Moment.DURING]} cuts during the run came before its exit report")
         if program.planted:
             if not caught:
                 passed = False
@@ -120,6 +123,11 @@ def report(outcomes, programs, seconds):
             passed = False
             print(f"  FAILED: {outcome.cut.label()}: {'; '.join(outcome.faults)}")
     real = [outcome for outcome in outcomes if not outcome.cut.program.planted]
+    lengths = collections.defaultdict(list)
+    for outcome in real:
+        if outcome.run_seconds is not None:
+            lengths[outcome.cut.kind].append(outcome.run_seconds)
+    print("runs in the guest: " + ", ".join(f"{kind} file {statistics.median(s):.2f} s" for kind, s in sorted(lengths.items())))
     tossed = [outcome for outcome in real if outcome.pages_cut]
     print(
         f"{len(outcomes)} cuts in {seconds:.0f} s, {statistics.mean(o.seconds for o in outcomes):.1f} s a cut "
@@ -142,7 +150,7 @@ def main():
         Program("zelmor with every sync a no-op", "env LD_PRELOAD=/lib/no_sync.so zelmor", "zelmor", planted=True),
         Program("plain write-then-rename", "plain_replace", "plain_replace", planted=True),
     ]
-    kinds = [FileKind("small", 4 << 10), FileKind("1MB", 1 << 20), FileKind("leftover", 4 << 10, leftover=True)]
+    kinds = [FileKind("small", 4 << 10), FileKind("2MB", 2 << 20), FileKind("leftover", 4 << 10, leftover=True)]
     if long_setting:
         kinds.append(FileKind("100MB", 100 << 20))
     setup = Setup(
@@ -162,7 +170,7 @@ def main():
     print(f"guest booted in {boot_seconds:.1f} s, saved in {save_seconds:.1f} s")
     host = {"zelmor": [zelmor], "plain_replace": [os.path.join(helpers, "plain_replace")]}
     disks = Disks(work, kinds, sorted({fs for fs, _ in FILESYSTEMS}), host)
-    cuts = plan(programs, [kind.name for kind in kinds], 4 if long_setting else 1, chooser)
+    cuts = plan(programs, [kind.name for kind in kinds], 8 if long_setting else 2, chooser)
     outcomes = run_all(setup, disks, cuts, work, jobs, chooser)
     sys.exit(0 if report(outcomes, programs, time.monotonic() - started) else 1)
 
