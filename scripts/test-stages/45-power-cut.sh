@@ -22,4 +22,4 @@ cc -O2 -Wall -Wextra -Werror -shared -fPIC -o "$scratch/helpers/no_sync.so" test
 cc -O2 -Wall -Wextra -Werror -o "$scratch/helpers/plain_replace" tests/power_cut/plain_replace.c
 export PYTHONDONTWRITEBYTECODE=1  # nothing written into the tree
 guest=$(python3 tests/power_cut/make_guest.py "$cache")
-python3 tests/power_cut/power_cut.py "$guest" "$scratch" "$(pwd)/build/platform/host/zelmor" "$scratch/helpers"
+python3 -u tests/power_cut/power_cut.py "$guest" "$scratch" "$(pwd)/build/platform/host/zelmor" "$scratch/helpers"

@@ -7,11 +7,10 @@ checker reads the file system.
 Parts: the cut's description and outcome; running the cut; the check after it."""
 import os
 import random
-import subprocess
 import time
 
 from block_server import BlockServer
-from disks import FILE_NAME, FILE_MODE, TEMPORARY_NAME
+from disks import FILE_MODE, FILE_NAME, TEMPORARY_NAME, file_system_check
 from guest import Guest, GuestFailure
 
 COMMAND_SECONDS = 60
@@ -102,15 +101,6 @@ def cut_the_run(setup, cut, folder, disk, outcome):
     if server.failure:
         raise GuestFailure(f"the block server failed: {server.failure}")
     outcome.pages_cut, outcome.pages_kept = server.pages_cut, server.pages_kept
-
-
-def file_system_check(fs, disk):
-    if fs == "ext4":
-        command = ["e2fsck", "-fn", disk]
-    else:
-        command = ["xfs_repair", "-n", "-f", disk]
-    done = subprocess.run(command, capture_output=True, text=True)
-    return done.returncode, done.stdout + done.stderr
 
 
 def check_after(setup, disks, cut, folder, disk, outcome):

@@ -78,8 +78,23 @@ def image_of(fs, folder, image):
                 mode = os.stat(path).st_mode & 0o777
                 out.write(f"{name} ---{mode:03o} 0 0 {path}\n")
             out.write("$\n$\n")
-        command = ["mkfs.xfs", "-q", "-f", "-p", proto, image]
+        # Two allocation groups, each larger than the largest file: mkfs.xfs writes a file larger
+        # than a group from a prototype into a file system that its own checker finds corrupt.
+        command = ["mkfs.xfs", "-q", "-f", "-d", "agcount=2", "-p", proto, image]
     subprocess.run(command, check=True, capture_output=True)
+    status, report = file_system_check(fs, image)
+    if status != 0:
+        raise RuntimeError(f"the {fs} image made for the cuts is not clean:\n{report}")
+
+
+def file_system_check(fs, image):
+    """The checker's status (0: clean) and report, for a file system not mounted."""
+    if fs == "ext4":
+        command = ["e2fsck", "-fn", image]
+    else:
+        command = ["xfs_repair", "-n", "-f", image]
+    done = subprocess.run(command, capture_output=True, text=True)
+    return done.returncode, done.stdout + done.stderr
 
 
 class Disks:

@@ -26,7 +26,8 @@ from guest_setup import Setup
 
 FILESYSTEMS = [("ext4", "defaults"), ("ext4", "noauto_da_alloc"), ("xfs", "defaults")]
 AFTER_SECONDS = 8.0  # past ext4's five-second commit, within the guest's minute of dirty data
-PLANTED_DELAYS = [3.0, 7.0]  # one past XFS's log push of a second, one past ext4's commit
+PLANTED_DELAYS = [3.0, 7.0]
+PROGRESS_EVERY = 100  # one past XFS's log push of a second, one past ext4's commit
 
 
 class Program:
@@ -71,7 +72,10 @@ def run_all(setup, disks, cuts, work, jobs, chooser):
                 pool.submit(run_cut, setup, disks, cut, os.path.join(work, "cuts", f"{len(outcomes) + n:03d}"))
                 for n, cut in enumerate(batch)
             ]
-            outcomes.extend(future.result() for future in futures)
+            for future in concurrent.futures.as_completed(futures):
+                outcomes.append(future.result())
+                if len(outcomes) % PROGRESS_EVERY == 0:
+                    print(f"{len(outcomes)} of {len(cuts)} cuts made")
 
         run(first)
         lengths = collections.defaultdict(list)
