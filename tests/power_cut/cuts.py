@@ -14,7 +14,7 @@ from disks import FILE_MODE, FILE_NAME, TEMPORARY_NAME, file_system_check
 from guest import Guest, GuestFailure
 
 COMMAND_SECONDS = 60
-RUN_SECONDS = 600  # a long run of 100 MB under emulation
+RUN_SECONDS = 180  # a run or a check of 100 MB under emulation, on a loaded machine
 SERVER_SECONDS = 30
 OLD = "old bytes"
 RESULT = "result"
@@ -39,10 +39,13 @@ class Cut:
         self.delay = delay  # seconds after the start (during) or after the exit report
         self.seed = 0
 
-    def label(self):
+    def setting(self):
         mount = self.fs if self.options == "defaults" else f"{self.fs} ({self.options})"
         timing = f" +{self.delay:.2f} s" if self.moment != Moment.AT_REPORT else ""
-        return f"{self.program.name} on {mount}, {self.kind} file, {self.moment}{timing}, {self.at_cut}"
+        return f"{mount}, {self.kind} file, {self.moment}{timing}, {self.at_cut}"
+
+    def label(self):
+        return f"{self.program.name} on {self.setting()}"
 
 
 class Outcome:
@@ -52,7 +55,8 @@ class Outcome:
         self.run_seconds = None
         self.state = None
         self.temporary_present = False
-        self.faults = []
+        self.faults = []  # what the check found wrong after the cut
+        self.broken = None  # why the run could not be cut as planned
         self.seconds = 0.0
         self.pages_cut = 0
         self.pages_kept = 0
@@ -66,9 +70,13 @@ def run_cut(setup, disks, cut, folder):
     disks.copy_for_cut(cut.fs, cut.kind, disk)
     try:
         cut_the_run(setup, cut, folder, disk, outcome)
-        check_after(setup, disks, cut, folder, disk, outcome)
     except GuestFailure as failure:
-        outcome.faults.append(str(failure))
+        outcome.broken = str(failure)
+    if not outcome.broken:
+        try:
+            check_after(setup, disks, cut, folder, disk, outcome)
+        except GuestFailure as failure:
+            outcome.faults.append(str(failure))
     outcome.seconds = time.monotonic() - started
     os.remove(disk)
     return outcome

@@ -68,7 +68,7 @@ def image_of(fs, folder, image):
     with open(image, "wb") as out:
         out.truncate(DISK_BYTES)
     if fs == "ext4":
-        command = ["mkfs.ext4", "-q", "-F", "-d", folder, image]
+        command = ["mkfs.ext4", "-q", "-F", "-b", "4096", "-d", folder, image]
     else:
         proto = image + ".proto"
         with open(proto, "w") as out:

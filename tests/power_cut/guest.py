@@ -15,6 +15,7 @@ MEMORY_MIB = 256
 MARK = re.compile(r"@@ (.*)")
 CONNECT_SECONDS = 30
 POLL_SECONDS = 0.3
+ANSWER_SECONDS = 10
 
 
 class GuestFailure(Exception):
@@ -77,21 +78,41 @@ class Guest:
         self.serial.sendall(command.encode() + b"\n")
 
     def command(self, text, seconds):
-        """Sends TEXT once the guest is listening: a restored guest hears its port only after a
-        while, so empty lines go first until it answers READY."""
+        """Runs TEXT in the guest once it listens: sent again while the guest finds it came
+        short; after a silence, an empty line ends a line whose end may have been lost."""
         deadline = time.monotonic() + seconds
+        self._listen(deadline)
+        self.send(f"{text} #{len(text)}")
+        while True:
+            answer = self._answer(("GOT", "SHORT"), ANSWER_SECONDS)
+            if answer == "GOT":
+                return
+            if time.monotonic() > deadline:
+                raise GuestFailure(f"{self.name}: the guest never took {text!r}")
+            self.send(f"{text} #{len(text)}" if answer == "SHORT" else "")
+
+    def _listen(self, deadline):
+        """Waits until the guest listens: a restored guest hears its port only after a while."""
         while True:
             self.send("")
-            try:
-                self.wait_for("READY", POLL_SECONDS)
-                break
-            except GuestFailure:
-                if time.monotonic() > deadline:
-                    raise
-        self.send(text)
+            if self._answer(("READY",), POLL_SECONDS) == "READY":
+                return
+            if time.monotonic() > deadline:
+                raise GuestFailure(f"{self.name}: the guest never listened")
+
+    def _answer(self, words, seconds):
+        """The first of WORDS to come within SECONDS, or None."""
+        try:
+            return self.wait_for_any(words, seconds)[1]
+        except GuestFailure:
+            return None
 
     def wait_for(self, word, seconds):
         """The first mark that begins with WORD and the moment it came; marks of failure end it."""
+        return self.wait_for_any((word,), seconds)
+
+    def wait_for_any(self, words, seconds):
+        word = " or ".join(words)
         deadline = time.monotonic() + seconds
         while True:
             try:
@@ -100,7 +121,7 @@ class Guest:
                 raise GuestFailure(f"{self.name}: no {word} within {seconds} s") from None
             if text is None:
                 raise GuestFailure(f"{self.name}: the guest ended before {word}")
-            if text.startswith(word):
+            if text.startswith(words):
                 return moment, text
             if text.startswith(("MOUNT-FAILED", "FAILED")):
                 raise GuestFailure(f"{self.name}: {text}")

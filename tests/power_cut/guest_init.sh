@@ -54,8 +54,16 @@ check_job() {
   echo "@@ CHECKED $?"
 }
 
-# READY before each command: a restored guest may lose what reached its port first, so the host
-# sends empty lines until it hears READY.
-while echo "@@ READY" && read -r command; do
+# Each command comes as "COMMAND #LENGTH" and runs only when it has its length, after GOT; one that
+# came short is answered SHORT and not run: a restored guest may lose bytes that reach its port
+# early. Empty lines are only answered READY: the host sends them until the guest listens.
+while echo "@@ READY" && read -r line; do
+  [ -n "$line" ] || continue
+  command=${line% #*}
+  if [ "${#command}" != "${line##* #}" ]; then
+    echo "@@ SHORT"
+    continue
+  fi
+  echo "@@ GOT"
   eval "$command"
 done

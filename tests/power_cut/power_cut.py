@@ -49,7 +49,7 @@ def plan(programs, kinds, rounds, chooser):
                     for moment in (Moment.DURING, Moment.AT_REPORT, Moment.AFTER):
                         delay = chooser.uniform(0.0, AFTER_SECONDS) if moment == Moment.AFTER else 0.0
                         cuts.append(Cut(programs[0], fs, options, kind, moment, at_cut, delay))
-    for program in programs[1:]:
+    for program in programs[1:] * rounds:
         for fs, options in FILESYSTEMS[1:]:
             for kind in kinds[:2]:
                 for delay in PLANTED_DELAYS:
@@ -106,22 +106,19 @@ def report(outcomes, programs, seconds):
         )
         if moments[Moment.DURING]:
             print(f"  {mid_run} of the {moments[Moment.DURING]} cuts during the run came before its exit report")
+        broken = [outcome for outcome in mine if outcome.broken]
+        for outcome in broken:
+            passed = False
+            print(f"  FAILED: {outcome.cut.label()}: the cut could not be made: {outcome.broken}")
         if program.planted:
+            missed = collections.Counter(o.cut.setting() for o in mine if not o.faults and not o.broken)
+            missed_text = "; ".join(f"{setting} ({n}x)" for setting, n in sorted(missed.items())) or "none"
+            print(f"  caught in {len(caught)} of {len(mine)} cuts; not in: {missed_text}")
+            for kind in sorted({fault for outcome in caught for fault in outcome.faults}):
+                print(f"  caught: {kind}")
             if not caught:
                 passed = False
                 print(f"  FAILED: the planted fault ({program.name}) was never caught")
-            by_setting = collections.Counter()
-            for outcome in mine:
-                cut = outcome.cut
-                by_setting[cut.fs, cut.options, cut.kind, cut.delay, bool(outcome.faults)] += 1
-            for setting in sorted({key[:4] for key in by_setting}):
-                fs, options, kind, delay = setting
-                print(
-                    f"  {fs} ({options}), {kind} file, cut {delay:.0f} s after the report: caught in "
-                    f"{by_setting[setting + (True,)]} of {by_setting[setting + (True,)] + by_setting[setting + (False,)]}"
-                )
-            for kind in sorted({fault for outcome in caught for fault in outcome.faults}):
-                print(f"  caught: {kind}")
             continue
         for outcome in caught:
             passed = False
@@ -131,7 +128,8 @@ def report(outcomes, programs, seconds):
     for outcome in real:
         if outcome.run_seconds is not None:
             lengths[outcome.cut.kind].append(outcome.run_seconds)
-    print("runs in the guest: " + ", ".join(f"{kind} file {statistics.median(s):.2f} s" for kind, s in sorted(lengths.items())))
+    medians = [f"{kind} file {statistics.median(runs):.2f} s" for kind, runs in sorted(lengths.items())]
+    print("runs in the guest (median): " + ", ".join(medians))
     tossed = [outcome for outcome in real if outcome.pages_cut]
     print(
         f"{len(outcomes)} cuts in {seconds:.0f} s, {statistics.mean(o.seconds for o in outcomes):.1f} s a cut "
