@@ -38,9 +38,10 @@ void run_pass(TextFile& input, TextFile& temporary, TextFile& console)
         if (at_end)
             break;
         ++line_number;
-        input.read_line(line, ShortString::capacity);
+        const ByteView text = input.next_line(line, ShortString::capacity);
         check_io(CheckedStep::line_read);
-        apply_line_rules(line, line_number, temporary, console);
+        // The view ends at the next at_end, before which the rules are done with it.
+        apply_line_rules(text, line_number, temporary, console);
     }
 }
 

@@ -27,14 +27,20 @@ namespace bios {
 VideoMode get_video_mode()
 {
     host::at_platform_call();
-    return VideoMode{host::mode(), host::columns()};
+    return VideoMode{.mode = host::mode(), .columns = host::columns()};
 }
 
 void set_video_mode(uint8_t mode)
 {
     host::at_platform_call();
     const uint8_t columns = mode <= pc::last_40_column_mode ? narrow_columns : wide_columns;
-    host::AdapterStart start{mode, columns, rows_after_mode_set, adapter.has_ega_bios, default_attribute, 0, 0};
+    host::AdapterStart start{.mode = mode,
+                             .columns = columns,
+                             .rows = rows_after_mode_set,
+                             .has_ega_bios = adapter.has_ega_bios,
+                             .attribute = default_attribute,
+                             .cursor_row = 0,
+                             .cursor_column = 0};
     host::start_adapter(start);
     host::tell(&host::AdapterWatcher::mode_set);
 }
@@ -62,11 +68,15 @@ void scroll_up(uint8_t lines, uint8_t attribute, Window window)
     const int height = window.bottom - window.top + 1;
     if (lines == 0 || lines >= height)
         lines = static_cast<uint8_t>(height);
-    // A screen full of warnings scrolls once per line: a window as wide as the screen is one block
-    // of memory, moved at once and blanked at its end at once; a narrower one goes row by row.
+    // A screen full of warnings scrolls once per line: the whole screen turns its rows at once;
+    // a window as wide as the screen is one block of memory, moved at once and blanked at its end
+    // at once; a narrower one goes row by row.
     const size_t row_bytes = 2 * static_cast<size_t>(window.right - window.left + 1);
     const int kept_rows = height - lines;
-    if (window.left == 0 && row_bytes == 2 * static_cast<size_t>(host::columns())) {
+    const bool full_width = window.left == 0 && row_bytes == 2 * static_cast<size_t>(host::columns());
+    if (full_width && window.top == 0 && height == adapter.rows && kept_rows > 0) {
+        host::turn_screen_up(lines, attribute);
+    } else if (full_width) {
         uint8_t* top = host::cell(window.top, 0);
         memmove(top, top + lines * row_bytes, static_cast<size_t>(kept_rows) * row_bytes);
         host::blank_cells(top + kept_rows * row_bytes, lines * row_bytes, attribute);

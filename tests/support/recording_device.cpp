@@ -1,0 +1,90 @@
+#include "support/recording_device.h"
+
+#include <algorithm>
+
+namespace {
+
+// The handle of a bound file is the index of its binding here.
+struct Binding {
+    const TextFile* file;
+    DeviceRecord* record;
+};
+
+std::vector<Binding> bindings;
+
+uint16_t record_transfer(TextFile& file)
+{
+    DeviceRecord& record = *bindings[file.handle].record;
+    record.transfers.emplace_back(reinterpret_cast<const char*>(file.buffer_in_use), file.buffer_pos);
+    file.buffer_pos = 0;
+    return record.transfer_result;
+}
+
+// Records the transfer, then lends the room after the blocks taken so far.
+uint16_t lending_transfer(TextFile& file)
+{
+    DeviceRecord& record = *bindings[file.handle].record;
+    uint8_t* next_room = record.lent_room.data() + record.lent_used;
+    if (file.buffer_in_use != next_room)
+        std::copy(file.buffer_in_use, file.buffer_in_use + file.buffer_pos, next_room);
+    record.lent_used += file.buffer_pos;
+    const uint16_t result = record_transfer(file);
+    file.buffer_in_use = result == 0 ? record.lent_room.data() + record.lent_used : file.buffer;
+    return result;
+}
+
+uint16_t close_nothing(TextFile&)
+{
+    return 0;
+}
+
+// The device's operations for a kind: a close that does nothing, and a flush for a character
+// device alone.
+uint16_t install(TextFile& file, DeviceOperation transfer, DeviceOperation flush)
+{
+    file.transfer_fn = transfer;
+    file.flush_fn = flush;
+    file.close_fn = close_nothing;
+    return 0;
+}
+
+uint16_t open_as_disk(TextFile& file)
+{
+    return install(file, record_transfer, nullptr);
+}
+
+uint16_t open_as_lending_disk(TextFile& file)
+{
+    return install(file, lending_transfer, nullptr);
+}
+
+uint16_t open_as_character_device(TextFile& file)
+{
+    return install(file, record_transfer, record_transfer);
+}
+
+}
+
+std::string DeviceRecord::written() const
+{
+    std::string bytes;
+    for (const std::string& transfer : transfers)
+        bytes += transfer;
+    return bytes;
+}
+
+void bind_recorder(TextFile& file, DeviceRecord& record, DeviceKind kind)
+{
+    uint16_t handle = 0;
+    while (handle < bindings.size() && bindings[handle].file != &file)
+        ++handle;
+    if (handle == bindings.size())
+        bindings.push_back(Binding{.file = &file, .record = &record});
+    else
+        bindings[handle].record = &record;
+    file.assign(literal_view("recorder"));
+    file.handle = handle;
+    file.open_fn = kind == DeviceKind::disk           ? open_as_disk
+                   : kind == DeviceKind::lending_disk ? open_as_lending_disk
+                                                      : open_as_character_device;
+}
