@@ -131,9 +131,12 @@ def main():
             shutil.rmtree(guest, ignore_errors=True)
             os.makedirs(guest)
             with tempfile.TemporaryDirectory(dir=cache) as work:
-                os.chmod(work, 0o755)  # apt's own user downloads into it
                 build(guest, work)
             open(os.path.join(guest, "complete"), "w").close()
+            # Guests of packages since replaced are not used again.
+            for name in os.listdir(cache):
+                if name != os.path.basename(guest) and os.path.exists(os.path.join(cache, name, "complete")):
+                    shutil.rmtree(os.path.join(cache, name))
     print(guest)
 
 

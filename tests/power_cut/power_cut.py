@@ -39,8 +39,8 @@ class Program:
 
 
 def plan(programs, kinds, rounds, chooser):
-    """Every program cut on every file system and file kind: the real one at every moment under
-    both disk modes, the planted faults seconds after their report with the cache dropped."""
+    """The real program cut on every file system and file kind at every moment, under both disk
+    modes; the planted faults seconds after their report, where ext4 would not paper over them."""
     cuts = []
     for _ in range(rounds):
         for fs, options in FILESYSTEMS:
@@ -52,8 +52,9 @@ def plan(programs, kinds, rounds, chooser):
     for program in programs[1:] * rounds:
         for fs, options in FILESYSTEMS[1:]:
             for kind in kinds[:2]:
-                for delay in PLANTED_DELAYS:
-                    cuts.append(Cut(program, fs, options, kind, Moment.AFTER, AtCut.DROP, delay))
+                for at_cut in (AtCut.DROP, AtCut.COIN_TOSS):
+                    for delay in PLANTED_DELAYS:
+                        cuts.append(Cut(program, fs, options, kind, Moment.AFTER, at_cut, delay))
     for cut in cuts:
         cut.seed = chooser.randrange(1 << 30)
     return cuts
