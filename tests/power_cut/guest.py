@@ -60,7 +60,12 @@ class Guest:
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
         self.lines = queue.Queue()
         self.console = open(os.path.join(folder, f"{name}.console"), "w")
-        self.serial = connect(serial_path, time.monotonic() + CONNECT_SECONDS)
+        try:
+            self.serial = connect(serial_path, time.monotonic() + CONNECT_SECONDS)
+        except GuestFailure:
+            self.process.kill()
+            self.process.wait()
+            raise
         self.reader = threading.Thread(target=self._read_serial, daemon=True)
         self.reader.start()
 
