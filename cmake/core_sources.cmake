@@ -4,6 +4,7 @@ set(ZELMOR_CORE_SOURCES
   textfile/file_name.cpp
   textfile/text_file.cpp
   textfile/disk_device.cpp
+  textfile/comparing_device.cpp
   normaliser/program.cpp
   normaliser/file_exists.cpp
   normaliser/temporary_name.cpp
@@ -11,7 +12,9 @@ set(ZELMOR_CORE_SOURCES
   normaliser/section_marker.cpp
   normaliser/number_text.cpp
   normaliser/stop.cpp
+  normaliser/file_check.cpp
   console/console_device.cpp
+  console/named_messages.cpp
   console/console_screen.cpp
   console/break_handling.cpp
   console/critical_error.cpp

@@ -20,7 +20,7 @@ platform::LineNumber line_number;
 
 [[noreturn]] void refuse_missing_file(ByteView word)
 {
-    standard_output.write_text(literal_view("Could not locate "), 0);
+    standard_output.write_text(literal_view(could_not_locate_text), 0);
     standard_output.write_text(word, 0);
     standard_output.end_line();
     check_io(CheckedStep::could_not_locate);
@@ -29,19 +29,26 @@ platform::LineNumber line_number;
 
 }
 
-void run_pass(TextFile& input, TextFile& temporary, TextFile& console)
+CheckedStep pass_lines(TextFile& input, TextFile& temporary, TextFile& console)
 {
     line_number = 0;
     for (;;) {
         bool at_end = input.at_end();
-        check_io(CheckedStep::end_test);
+        if (pending_io_error != 0)
+            return CheckedStep::end_test;
         if (at_end)
-            break;
+            return CheckedStep::none;
         ++line_number;
         input.read_line(line, ShortString::capacity);
-        check_io(CheckedStep::line_read);
+        if (pending_io_error != 0)
+            return CheckedStep::line_read;
         apply_line_rules(line, line_number, temporary, console);
     }
+}
+
+void run_pass(TextFile& input, TextFile& temporary, TextFile& console)
+{
+    check_io(pass_lines(input, temporary, console));
 }
 
 void zelmor_main()

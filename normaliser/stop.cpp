@@ -23,17 +23,19 @@ const CodeLocation step_locations[] = {
     {0x0000, 0x0095},  // could_not_locate
 };
 
-void put_text(const char* text)
+using PutCharacter = void (*)(uint8_t character);
+
+void put_text(const char* text, PutCharacter put)
 {
     while (*text != 0)
-        dos::direct_console_output(static_cast<uint8_t>(*text++));
+        put(static_cast<uint8_t>(*text++));
 }
 
-void put_hex_word(uint16_t value)
+void put_hex_word(uint16_t value, PutCharacter put)
 {
     static const char hex_digits[] = "0123456789ABCDEF";
     for (int shift = 12; shift >= 0; shift -= 4)
-        dos::direct_console_output(static_cast<uint8_t>(hex_digits[(value >> shift) & 0xF]));
+        put(static_cast<uint8_t>(hex_digits[(value >> shift) & 0xF]));
 }
 
 }
@@ -49,18 +51,18 @@ void check_io(CheckedStep step)
         stop_program(pending_io_error, step);
 }
 
-void write_stop_report(uint16_t code, CodeLocation location)
+void put_stop_report(uint16_t code, CodeLocation location, PutCharacter put)
 {
     uint8_t low = static_cast<uint8_t>(code);
-    put_text("Runtime error ");
-    dos::direct_console_output(static_cast<uint8_t>('0' + low / 100));
-    dos::direct_console_output(static_cast<uint8_t>('0' + low / 10 % 10));
-    dos::direct_console_output(static_cast<uint8_t>('0' + low % 10));
-    put_text(" at ");
-    put_hex_word(location.segment);
-    dos::direct_console_output(':');
-    put_hex_word(location.offset);
-    put_text(".\r\n");
+    put_text("Runtime error ", put);
+    put(static_cast<uint8_t>('0' + low / 100));
+    put(static_cast<uint8_t>('0' + low / 10 % 10));
+    put(static_cast<uint8_t>('0' + low % 10));
+    put_text(" at ", put);
+    put_hex_word(location.segment, put);
+    put(':');
+    put_hex_word(location.offset, put);
+    put_text(".\r\n", put);
 }
 
 void stop_program(uint16_t exit_status, CheckedStep location)
@@ -72,7 +74,7 @@ void stop_program(uint16_t exit_status, CheckedStep location)
     standard_output.close();
     restore_interrupt_vectors();
     if (location != CheckedStep::none)
-        write_stop_report(status, location_of(location));
+        put_stop_report(status, location_of(location), dos::direct_console_output);
     dos::terminate(status);
 }
 

@@ -115,4 +115,16 @@ const char* glyph_of(uint8_t code)
     return local != nullptr ? local[code] : glyphs[code];
 }
 
+size_t put_glyphs(const uint8_t* characters, size_t count, uint8_t* shown)
+{
+    size_t used = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const char* glyph = glyph_of(characters[i]);
+        const size_t size = strlen(glyph);
+        memcpy(shown + used, glyph, size);
+        used += size;
+    }
+    return used;
+}
+
 }
