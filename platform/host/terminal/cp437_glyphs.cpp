@@ -119,10 +119,8 @@ size_t put_glyphs(const uint8_t* characters, size_t count, uint8_t* shown)
 {
     size_t used = 0;
     for (size_t i = 0; i < count; ++i) {
-        const char* glyph = glyph_of(characters[i]);
-        const size_t size = strlen(glyph);
-        memcpy(shown + used, glyph, size);
-        used += size;
+        for (const char* glyph = glyph_of(characters[i]); *glyph != 0; ++glyph)
+            shown[used++] = static_cast<uint8_t>(*glyph);
     }
     return used;
 }
