@@ -171,6 +171,19 @@ TEST(CheckWord, ListsTheFilesThatWouldChangeInTheirOrder)
     }
 }
 
+// Sent to one place, a file's warnings come before its name, and the files in their order.
+TEST(CheckWord, KeepsTheOrderOnASharedStream)
+{
+    ScratchFolder folder;
+    write_file(folder / "long.txt", long_line + "\r\n");
+    write_file(folder / "bad.txt", would_change);
+    const RunResult run = run_script("\"$1\" --check long.txt bad.txt missing.txt long.txt 2>&1", folder.path());
+    EXPECT_EQ(run.exit_status, 2);
+    const std::string warning = "long.txt: " + too_long_warning(1) + "\n";
+    EXPECT_EQ(run.standard_output,
+              warning + "long.txt\nbad.txt\nmissing.txt: Could not locate\n" + warning + "long.txt\n");
+}
+
 // Only as the exact first argument: later on, or spelt otherwise, it is a file's name for a
 // normal run, and ./--check reaches a file of that name.
 TEST(CheckWord, IsAWordOnlyAsTheFirstArgument)
