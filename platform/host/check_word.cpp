@@ -28,17 +28,18 @@ constexpr size_t list_part = 1024;  // characters of a name turned into glyphs a
 uint8_t list_buffer[list_part * host::longest_glyph + 1];
 size_t list_length;
 
+// A reader that has gone loses the list; the exit status still tells.
+void write_list()
+{
+    host::write_all(STDOUT_FILENO, list_buffer, list_length);
+    list_length = 0;
+}
+
+// At most the glyphs of list_part characters at a time.
 void list_bytes(const uint8_t* bytes, size_t count)
 {
-    if (list_length + count > sizeof list_buffer) {
-        // A reader that has gone loses the list; the exit status still tells.
-        host::write_all(STDOUT_FILENO, list_buffer, list_length);
-        list_length = 0;
-    }
-    if (count > sizeof list_buffer) {
-        host::write_all(STDOUT_FILENO, bytes, count);
-        return;
-    }
+    if (list_length + count > sizeof list_buffer)
+        write_list();
     memcpy(list_buffer + list_length, bytes, count);
     list_length += count;
 }
@@ -61,8 +62,7 @@ void list_name(const char* name)
     }
     static const uint8_t line_end = '\n';
     list_bytes(&line_end, 1);
-    host::write_all(STDOUT_FILENO, list_buffer, list_length);
-    list_length = 0;
+    write_list();
 }
 
 CheckStatus worse(CheckStatus one, CheckStatus other)
