@@ -1,14 +1,15 @@
 #include "platform/host/check_word.h"
 
+#include <errno.h>
 #include <string.h>
 #include <unistd.h>
 
 #include "platform/file_check.h"
 #include "platform/host/host_signals.h"
+#include "platform/host/posix_calls.h"
 #include "platform/host/process.h"
 #include "platform/host/terminal/console_transcript.h"
 #include "platform/host/terminal/cp437_glyphs.h"
-#include "platform/host/write_all.h"
 
 namespace {
 
@@ -28,11 +29,24 @@ constexpr size_t list_part = 1024;  // characters of a name turned into glyphs a
 uint8_t list_buffer[list_part * host::longest_glyph + 1];
 size_t list_length;
 
-// A reader that has gone loses the list; the exit status still tells.
+// Each write is a DOS call's, so that a break or a termination request that comes while a reader
+// holds the list up ends the check at once. A reader that has gone loses the list; the exit
+// status still tells.
 void write_list()
 {
-    host::write_all(STDOUT_FILENO, list_buffer, list_length);
+    const uint8_t* bytes = list_buffer;
+    size_t left = list_length;
     list_length = 0;
+    while (left > 0) {
+        host::at_dos_call();
+        const ssize_t written = host::posix.write(STDOUT_FILENO, bytes, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        bytes += written;
+        left -= static_cast<size_t>(written);
+    }
 }
 
 // At most the glyphs of list_part characters at a time.

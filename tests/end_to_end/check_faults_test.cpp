@@ -3,12 +3,19 @@
 // to fail in turn keeps that promise and leaves every file as it was.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 
@@ -40,6 +47,42 @@ Checked check_under(const std::string& plan, const std::vector<std::string>& nam
     std::string fired, phase, call;
     words >> fired >> phase >> call >> checked.target;
     return checked;
+}
+
+// A list that a reader holds up, which never reads it: a break still ends the check with 255.
+TEST(CheckFaults, ABreakEndsAListThatIsHeldUp)
+{
+    for (int signal_number : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal_number);
+        ScratchFolder folder;
+        const std::string name(200, 'n');
+        write_file(folder / name, would_change);
+        int list[2];
+        ASSERT_EQ(pipe(list), 0);
+        const pid_t child = start_child([&] {
+            dup2(list[1], STDOUT_FILENO);
+            close(list[0]);
+            close(list[1]);
+            const int null_output = open("/dev/null", O_WRONLY);
+            dup2(null_output, STDERR_FILENO);
+            alarm(30);
+            if (chdir(folder.path().c_str()) != 0)
+                _exit(126);
+            // More names than a pipe holds.
+            std::vector<char*> argv = {const_cast<char*>(ZELMOR_BINARY), const_cast<char*>("--check")};
+            for (int i = 0; i < 1000; ++i)
+                argv.push_back(const_cast<char*>(name.c_str()));
+            argv.push_back(nullptr);
+            execv(ZELMOR_BINARY, argv.data());
+        });
+        close(list[1]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        kill(child, signal_number);
+        const ChildEnd end = wait_for_child(child);
+        close(list[0]);
+        EXPECT_EQ(end.exit_status, 255);
+        EXPECT_EQ(read_file(folder / name), would_change);
+    }
 }
 
 // The report a normal run stops with (on standard output, ended by CR LF) is the check's message,
