@@ -11,6 +11,7 @@ set(ZELMOR_CORE_SOURCES
   normaliser/line_rules.cpp
   normaliser/section_marker.cpp
   normaliser/number_text.cpp
+  normaliser/trim_chars.cpp
   normaliser/stop.cpp
   normaliser/file_check.cpp
   console/console_device.cpp

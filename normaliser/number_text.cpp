@@ -2,15 +2,6 @@
 
 namespace {
 
-bool in_set(const ShortString& set, uint8_t character)
-{
-    for (uint16_t i = 0; i < set.length; ++i) {
-        if (set.text[i] == character)
-            return true;
-    }
-    return false;
-}
-
 // The value of a digit in the given base, or -1 for any other character.
 int digit_value(uint8_t character, uint32_t base)
 {
@@ -31,21 +22,6 @@ ParsedNumber fail_at(uint16_t position)
 // Past this the accumulator takes no further digit, whatever the base.
 constexpr uint32_t accumulator_limit = 268435456;  // 2^28
 
-}
-
-ShortString trim_chars(const ShortString& set, const ShortString& text)
-{
-    uint16_t first = 0;
-    uint16_t end = text.length;
-    while (first < end && in_set(set, text.text[first]))
-        ++first;
-    while (end > first && in_set(set, text.text[end - 1]))
-        --end;
-    ShortString result;
-    result.length = static_cast<uint8_t>(end - first);
-    for (uint16_t i = first; i < end; ++i)
-        result.text[i - first] = text.text[i];
-    return result;
 }
 
 ParsedNumber parse_long(const ShortString& text)

@@ -3,9 +3,6 @@
 
 #include "textfile/short_string.h"
 
-// The text with every character of the set stripped from both its ends.
-ShortString trim_chars(const ShortString& set, const ShortString& text);
-
 struct ParsedNumber {
     int32_t value;
     int16_t error_position;  // 0 when the whole text is a number, else where reading stopped (from 1)

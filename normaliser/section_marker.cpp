@@ -2,6 +2,7 @@
 
 #include "normaliser/number_text.h"
 #include "normaliser/stop.h"
+#include "normaliser/trim_chars.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "normaliser/stop.h"
 
+#include <stddef.h>
+
 #include "console/break_handling.h"
 #include "console/console_device.h"
 #include "console/interrupt_setup.h"
@@ -8,6 +10,8 @@
 
 namespace {
 
+// Arbitrary numbers that point at no code, but frozen: batch files and tests tell one failed step
+// from another by them, so a row is never changed or reused. One row per step, in CheckedStep's order.
 const CodeLocation step_locations[] = {
     {0x0000, 0x0112},  // open_input
     {0x0000, 0x0138},  // create_temporary
@@ -22,6 +26,8 @@ const CodeLocation step_locations[] = {
     {0x0000, 0x0307},  // rename_temporary
     {0x0000, 0x0095},  // could_not_locate
 };
+static_assert(sizeof step_locations / sizeof step_locations[0] == static_cast<size_t>(CheckedStep::none),
+              "one location for each checked step");
 
 using PutCharacter = void (*)(uint8_t character);
 

@@ -15,7 +15,7 @@ enum class CheckedStep : uint8_t {
     close_temporary,
     rename_temporary,
     could_not_locate,
-    none,  // an end that writes no report
+    none,  // an end that writes no report; last, as it counts the steps before it
 };
 
 struct CodeLocation {

@@ -27,14 +27,20 @@ namespace bios {
 VideoMode get_video_mode()
 {
     host::at_platform_call();
-    return VideoMode{host::mode(), host::columns()};
+    return VideoMode{.mode = host::mode(), .columns = host::columns()};
 }
 
 void set_video_mode(uint8_t mode)
 {
     host::at_platform_call();
     const uint8_t columns = mode <= pc::last_40_column_mode ? narrow_columns : wide_columns;
-    host::AdapterStart start{mode, columns, rows_after_mode_set, adapter.has_ega_bios, default_attribute, 0, 0};
+    host::AdapterStart start{.mode = mode,
+                             .columns = columns,
+                             .rows = rows_after_mode_set,
+                             .has_ega_bios = adapter.has_ega_bios,
+                             .attribute = default_attribute,
+                             .cursor_row = 0,
+                             .cursor_column = 0};
     host::start_adapter(start);
     host::tell(&host::AdapterWatcher::mode_set);
 }

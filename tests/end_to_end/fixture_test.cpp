@@ -5,13 +5,14 @@
 
 namespace {
 
-// The same fixtures as the DOS program's scenarios in DOSBox.
+// The fixtures in tests/fixtures, which the DOS program's scenarios in DOSBox read as well.
 struct FixtureCase {
     const char* name;
 };
 
 const FixtureCase fixture_cases[] = {
     {"line_rules"},
+    {"unended_last_line"},
 };
 
 TEST(SharedFixtures, GiveTheirExpectedFileAndMessages)
@@ -25,6 +26,7 @@ TEST(SharedFixtures, GiveTheirExpectedFileAndMessages)
         EXPECT_EQ(read_file(folder / "input.txt"), read_file(fixture + "/expected.txt")) << row.name;
         EXPECT_EQ(run.standard_error, read_file(fixture + "/messages.txt")) << row.name;
         EXPECT_EQ(run.standard_output, "") << row.name;
+        EXPECT_FALSE(file_exists_at(folder / "~ZELMOR~.TMP")) << row.name;
     }
 }
 

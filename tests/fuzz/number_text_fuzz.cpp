@@ -4,9 +4,10 @@
 #include <stdint.h>
 #include <string>
 
-#include "capture_device.h"
 #include "fuzz_support.h"
 #include "normaliser/number_text.h"
+#include "normaliser/trim_chars.h"
+#include "support/recording_device.h"
 #include "textfile/io_error.h"
 
 namespace {
@@ -54,12 +55,13 @@ void require_trimmed(const ShortString& set, const ShortString& text, const Shor
 ShortString written_number(int32_t value, int16_t width)
 {
     static TextFile capture;
-    std::string written;
-    bind_capture(capture, written);
+    DeviceRecord record;
+    bind_recorder(capture, record, DeviceKind::character_device);
     capture.open_write();
     capture.write_number(value, width);
     capture.close();
     require(pending_io_error == 0, "writing a number succeeds");
+    const std::string written = record.written();
     return short_string_of(reinterpret_cast<const uint8_t*>(written.data()), written.size());
 }
 

@@ -5,10 +5,10 @@
 #include <stdint.h>
 #include <string>
 
-#include "capture_device.h"
 #include "fuzz_support.h"
 #include "normaliser/line_rules.h"
 #include "normaliser/program.h"
+#include "support/recording_device.h"
 #include "support/scratch_folder.h"
 #include "support/short_string_text.h"
 #include "textfile/comparing_device.h"
@@ -31,11 +31,12 @@ PassOutcome normalise(const std::string& content)
     static TextFile temporary;
     static TextFile console;
     PassOutcome outcome;
+    DeviceRecord warnings;
     input.assign(byte_view(input_path));
     input.open_read();
     temporary.assign(byte_view(temporary_path));
     temporary.open_write();
-    bind_capture(console, outcome.warnings);
+    bind_recorder(console, warnings, DeviceKind::character_device);
     console.open_write();
     require(pending_io_error == 0, "the files open");
 
@@ -45,6 +46,7 @@ PassOutcome normalise(const std::string& content)
     console.close();
     require(pending_io_error == 0, "the pass and the closes succeed");
     outcome.result = read_file(temporary_path);
+    outcome.warnings = warnings.written();
     return outcome;
 }
 

@@ -37,7 +37,11 @@ void note_handlers_while_shown()
     }
 }
 
-const host::AdapterWatcher handler_watch = {note_handlers_while_shown, nullptr, nullptr, nullptr, nullptr};
+const host::AdapterWatcher handler_watch = {.cursor_moved = note_handlers_while_shown,
+                                            .scrolled_up = nullptr,
+                                            .mode_set = nullptr,
+                                            .bell = nullptr,
+                                            .place_cursor = nullptr};
 
 // Told at the process's end: whether every vector is back, and what the first row shows.
 void tell_ending()
@@ -76,7 +80,13 @@ Ending run_to_the_end(Scenario scenario)
         close(ending_pipe[0]);
         ending_fd = ending_pipe[1];
         host::catch_signals();
-        host::start_adapter(host::AdapterStart{3, 80, 25, true, 0x07, 0, 0});
+        host::start_adapter(host::AdapterStart{.mode = 3,
+                                               .columns = 80,
+                                               .rows = 25,
+                                               .has_ega_bios = true,
+                                               .attribute = 0x07,
+                                               .cursor_row = 0,
+                                               .cursor_column = 0});
         for (uint8_t index = 0; index < interrupts::vector_count; ++index)
             vectors_at_start[index] = interrupts::get_vector(interrupts::vector_at(index));
         host::at_terminate(tell_ending);

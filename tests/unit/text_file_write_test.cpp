@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/recording_device.h"
 #include "support/scratch_folder.h"
 #include "support/short_string_text.h"
 #include "textfile/io_error.h"
@@ -24,8 +25,16 @@ protected:
         file.open_write();
     }
 
+    // Opens the file for writing on a device that records what it is handed.
+    void open_recorder(TextFile& file, DeviceKind kind)
+    {
+        bind_recorder(file, device, kind);
+        file.open_write();
+    }
+
     ScratchFolder folder;
     std::string path;
+    DeviceRecord device;
 };
 
 struct WriteRow {
@@ -245,81 +254,40 @@ TEST_F(TextFileWriting, PendingCodeStopsReadsAndWritesButNotClose)
     EXPECT_EQ(read_file(path), "before");
 }
 
-// A device that records each transfer it is handed, so the test sees when bytes leave the buffer.
-std::vector<std::string> transfers;
-uint16_t transfer_result;
-
-uint16_t record_transfer(TextFile& file)
-{
-    transfers.emplace_back(reinterpret_cast<const char*>(file.buffer_in_use), file.buffer_pos);
-    file.buffer_pos = 0;
-    return transfer_result;
-}
-
-uint16_t close_nothing(TextFile&)
-{
-    return 0;
-}
-
-uint16_t open_as_disk(TextFile& file)
-{
-    file.transfer_fn = record_transfer;
-    file.flush_fn = nullptr;
-    file.close_fn = close_nothing;
-    return 0;
-}
-
-uint16_t open_as_character_device(TextFile& file)
-{
-    file.transfer_fn = record_transfer;
-    file.flush_fn = record_transfer;
-    file.close_fn = close_nothing;
-    return 0;
-}
-
-void open_recorder(TextFile& file, DeviceOperation open_fn)
-{
-    transfers.clear();
-    transfer_result = 0;
-    file.assign(literal_view("recorder"));
-    file.open_fn = open_fn;
-    file.open_write();
-}
-
 TEST_F(TextFileWriting, DiskDataLeavesInFullBlocksAndTheRestAtClose)
 {
     TextFile file{};
-    open_recorder(file, open_as_disk);
+    open_recorder(file, DeviceKind::disk);
     const std::string first(127, 'a');
     file.write_text(byte_view(first), 0);
     file.end_line();
-    EXPECT_EQ(transfers.size(), 1u) << "the 128th byte fills the buffer";
+    EXPECT_EQ(device.transfers.size(), 1u) << "the 128th byte fills the buffer";
     file.write_text(literal_view("bc"), 0);
     file.end_line();
-    EXPECT_EQ(transfers.size(), 1u) << "a line end alone sends nothing";
+    EXPECT_EQ(device.transfers.size(), 1u) << "a line end alone sends nothing";
     file.close();
-    ASSERT_EQ(transfers.size(), 2u);
-    EXPECT_EQ(transfers[0], first + "\r");
-    EXPECT_EQ(transfers[1], "\nbc\r\n");
+    ASSERT_EQ(device.transfers.size(), 2u);
+    EXPECT_EQ(device.transfers[0], first + "\r");
+    EXPECT_EQ(device.transfers[1], "\nbc\r\n");
 }
 
 TEST_F(TextFileWriting, CharacterDeviceGetsEveryLineAtItsEnd)
 {
     TextFile file{};
-    open_recorder(file, open_as_character_device);
+    open_recorder(file, DeviceKind::character_device);
     file.write_text(literal_view("Line "), 0);
     file.write_number(12, 0);
-    EXPECT_TRUE(transfers.empty());
+    EXPECT_TRUE(device.transfers.empty());
     file.end_line();
     file.close();
-    EXPECT_EQ(transfers, (std::vector<std::string>{"Line 12\r\n", ""}));
+    EXPECT_EQ(device.transfers, (std::vector<std::string>{"Line 12\r\n", ""}));
 }
 
 TEST_F(TextFileWriting, FailedBlockIsLostAndLaterWritesDoNothing)
 {
     TextFile file{};
-    open_recorder(file, open_as_disk);
-    transfer_result = 101;
+    open_recorder(file, DeviceKind::disk);
+    device.transfer_result = 101;
     const std::string text(130, 'f');
     file.write_text(byte_view(text), 0);
     EXPECT_EQ(pending_io_error, 101);
@@ -327,11 +295,11 @@ TEST_F(TextFileWriting, FailedBlockIsLostAndLaterWritesDoNothing)
     EXPECT_EQ(file.buffer_pos, 2) << "the copying goes on into the emptied buffer";
     file.write_text(literal_view("more"), 0);
     EXPECT_EQ(file.buffer_pos, 2);
-    transfer_result = 0;
+    device.transfer_result = 0;
     file.close();
     EXPECT_EQ(take_io_error(), 101);
-    ASSERT_EQ(transfers.size(), 2u);
-    EXPECT_EQ(transfers[1], "ff");
+    ASSERT_EQ(device.transfers.size(), 2u);
+    EXPECT_EQ(device.transfers[1], "ff");
 }
 
 }

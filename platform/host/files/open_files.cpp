@@ -30,7 +30,16 @@ dos::ErrorCode new_handle(int fd, bool writing, dos::Handle& handle)
 {
     for (dos::Handle h = first_file_handle; h < handle_count; ++h) {
         if (!open_files[h].in_use) {
-            open_files[h] = OpenFile{fd, true, writing, 0, 0, 0, 0, 0, 0, false};
+            open_files[h] = OpenFile{.fd = fd,
+                                     .in_use = true,
+                                     .writing = writing,
+                                     .buffer_pos = 0,
+                                     .buffer_end = 0,
+                                     .written = 0,
+                                     .written_back = 0,
+                                     .filling = 0,
+                                     .behind_code = 0,
+                                     .behind_short = false};
             handle = h;
             return 0;
         }

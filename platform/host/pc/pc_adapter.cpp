@@ -1,7 +1,6 @@
-// The host's PC text adapter model.
-// - The model: memory regions, cells, the CRT controller's port, its start and its adapter_watcher.
-// - The BIOS video functions over it (namespace bios).
-// - Memory and port access over it (namespace machine).
+// The host's PC text adapter model: its memory regions and cells, the cursor it stores, the CRT
+// controller's port, its start and its watcher. The BIOS video functions (bios.cpp) and memory and
+// port access (machine.cpp) work over it.
 #include "platform/host/pc/pc_adapter.h"
 
 #include <string.h>

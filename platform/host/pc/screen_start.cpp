@@ -26,21 +26,27 @@ namespace host {
 
 void start_screen()
 {
-    const TerminalSize size = open_terminal() ? terminal_size() : TerminalSize{0, 0};
+    const TerminalSize size = open_terminal() ? terminal_size() : TerminalSize{.columns = 0, .rows = 0};
     if (size.columns == 0 || size.rows == 0) {
-        start_adapter(AdapterStart{pc::colour_text_80x25, unseen_columns, unseen_rows, true, terminal_colours, 0, 0});
+        start_adapter(AdapterStart{.mode = pc::colour_text_80x25,
+                                   .columns = unseen_columns,
+                                   .rows = unseen_rows,
+                                   .has_ega_bios = true,
+                                   .attribute = terminal_colours,
+                                   .cursor_row = 0,
+                                   .cursor_column = 0});
         return;
     }
     const uint16_t columns = smaller(size.columns, most_columns);
     const uint16_t rows =
         smaller(smaller(size.rows, most_rows), static_cast<uint16_t>(video_memory_size / (2 * columns)));
-    start_adapter(AdapterStart{pc::colour_text_80x25,
-                               static_cast<uint8_t>(columns),
-                               static_cast<uint8_t>(rows),
-                               true,
-                               terminal_colours,
-                               0,
-                               0});
+    start_adapter(AdapterStart{.mode = pc::colour_text_80x25,
+                               .columns = static_cast<uint8_t>(columns),
+                               .rows = static_cast<uint8_t>(rows),
+                               .has_ega_bios = true,
+                               .attribute = terminal_colours,
+                               .cursor_row = 0,
+                               .cursor_column = 0});
     leave_cursor_unplaced();
     show_adapter_on_terminal();
 }

@@ -1,0 +1,24 @@
+#pragma once
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "textfile/text_file.h"
+
+// When the device is handed a file's bytes: a disk's when its buffer is full and at the close, a
+// character device's at every line end as well.
+enum class DeviceKind { disk, character_device };
+
+// What a recording device was handed, one string for each transfer, and what it answers them.
+struct DeviceRecord {
+    std::vector<std::string> transfers;
+    uint16_t transfer_result = 0;  // 0, or the failure code of every transfer
+
+    std::string written() const;  // the bytes of every transfer, one after another
+};
+
+// Binds the file, closed, to a device in memory in place of a screen or a disk, which adds every
+// transfer it is handed to the record. Binding the file again gives it the new record; it is never
+// read, and its close does nothing.
+void bind_recorder(TextFile& file, DeviceRecord& record, DeviceKind kind);
