@@ -57,11 +57,12 @@ bool compares_same(std::string& warnings)
     static TextFile input;
     static TextFile comparison;
     static TextFile console;
+    DeviceRecord record;
     input.assign(byte_view(input_path));
     input.open_read();
     bind_comparison(comparison, byte_view(input_path));
     comparison.open_write();
-    bind_capture(console, warnings);
+    bind_recorder(console, record, DeviceKind::character_device);
     console.open_write();
     require(pending_io_error == 0, "the files of the comparison open");
     require(pass_lines(input, comparison, console) == CheckedStep::none, "the compared pass reads to the end");
@@ -69,6 +70,7 @@ bool compares_same(std::string& warnings)
     comparison.close();
     console.close();
     require(pending_io_error == 0, "the compared pass and its closes succeed");
+    warnings = record.written();
     const Comparison found = comparison_result();
     require(found.outcome != ComparisonOutcome::unreadable, "the file compared with is read");
     return found.outcome == ComparisonOutcome::same;
