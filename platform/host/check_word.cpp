@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/file_check.h"
+#include "platform/host/files/access_times.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/posix_calls.h"
 #include "platform/host/process.h"
@@ -108,6 +109,7 @@ bool is_check_word(int count, const char* const* values)
 void run_check(int count, char** values)
 {
     catch_signals();
+    files::set_access_times(files::AccessTimes::kept);
     check_start();
     int next = first_name;
     if (next < count && strcmp(values[next], end_of_words) == 0)

@@ -14,6 +14,7 @@
 #include "platform/dos.h"
 #include "platform/failure_codes.h"
 #include "platform/host/background_sync.h"
+#include "platform/host/files/access_times.h"
 #include "platform/host/files/erase_marking.h"
 #include "platform/host/files/file_checks.h"
 #include "platform/host/files/file_errors.h"
@@ -99,7 +100,7 @@ ErrorCode open_file(const char* name, Access, Handle& handle)
         return name_error(errno, name);
     if (!S_ISREG(named.st_mode))
         return access_denied;
-    const int fd = retried(posix.open, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode_t{0});
+    const int fd = host::files::open_for_reading(name);
     if (fd < 0)
         return name_error(errno, name);
     struct stat status;

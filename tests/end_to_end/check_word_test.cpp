@@ -5,6 +5,7 @@
 // Parts: one file each; many files; what is left alone; failures and breaks.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,23 +104,26 @@ TEST(CheckWord, NamesWhatANormalRunRefuses)
     }
 }
 
-// Run as root, the file is made unreadable for a second user who runs the check.
+// Run as root, the check runs as a second user, who may not read f.txt and reads other.txt, which
+// is not the user's own (so its access time is not the user's to keep).
 TEST(CheckWord, NamesAFileItMayNotRead)
 {
     ScratchFolder folder;
     write_file(folder / "f.txt", would_change);
+    write_file(folder / "other.txt", would_change);
     ASSERT_EQ(chmod((folder / "f.txt").c_str(), 0), 0);
     RunResult run;
     if (running_as_root()) {
         ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
-        run = run_program("/usr/bin/setpriv",
-                          {"--reuid=65534", "--regid=65534", "--clear-groups", ZELMOR_BINARY, "--check", "f.txt"},
-                          folder.path());
+        run = run_program(
+            "/usr/bin/setpriv",
+            {"--reuid=65534", "--regid=65534", "--clear-groups", ZELMOR_BINARY, "--check", "f.txt", "other.txt"},
+            folder.path());
     } else {
-        run = run_zelmor({"--check", "f.txt"}, folder.path());
+        run = run_zelmor({"--check", "f.txt", "other.txt"}, folder.path());
     }
     EXPECT_EQ(run.exit_status, 2);
-    EXPECT_EQ(run.standard_output, "");
+    EXPECT_EQ(run.standard_output, "other.txt\n");
     EXPECT_EQ(run.standard_error, "f.txt: Could not locate\n");
 }
 
@@ -206,10 +210,13 @@ struct Seen {
     struct stat status;
 };
 
+// The status before the bytes: the test's own read would change the access time.
 Seen seen(const std::string& path)
 {
-    Seen file{file_exists_at(path) ? read_file(path) : "", {}};
+    Seen file{"", {}};
     lstat(path.c_str(), &file.status);
+    if (S_ISREG(file.status.st_mode))
+        file.bytes = read_file(path);
     return file;
 }
 
@@ -218,12 +225,14 @@ void expect_unchanged(const Seen& before, const Seen& after, const std::string& 
     EXPECT_EQ(after.bytes, before.bytes) << name;
     EXPECT_EQ(after.status.st_ino, before.status.st_ino) << name;
     EXPECT_EQ(after.status.st_mode, before.status.st_mode) << name;
+    EXPECT_EQ(after.status.st_atim.tv_sec, before.status.st_atim.tv_sec) << name;
+    EXPECT_EQ(after.status.st_atim.tv_nsec, before.status.st_atim.tv_nsec) << name;
     EXPECT_EQ(after.status.st_mtim.tv_sec, before.status.st_mtim.tv_sec) << name;
     EXPECT_EQ(after.status.st_mtim.tv_nsec, before.status.st_mtim.tv_nsec) << name;
     EXPECT_EQ(after.status.st_ctim.tv_nsec, before.status.st_ctim.tv_nsec) << name;
 }
 
-// Contents, inode, mode, modification and change times of the files and of their folder stay;
+// Contents, inode, mode, access, modification and change times of the files and of their folder stay;
 // no temporary file appears, also over a leftover one, and a read-only file is only read.
 TEST(CheckWord, ChangesNothingOnDisk)
 {
@@ -234,13 +243,20 @@ TEST(CheckWord, ChangesNothingOnDisk)
     write_file(folder / "read-only.txt", would_change);
     write_file(folder / "~ZELMOR~.TMP", "left over  \r\n");
     ASSERT_EQ(chmod((folder / "read-only.txt").c_str(), 0444), 0);
-    // Times taken a moment before the run, so that a change within the same tick still shows.
-    usleep(20 * 1000);
     std::vector<Seen> before;
     before.reserve(names.size());
     for (const std::string& name : names)
         before.push_back(seen(folder / name));
     const Seen folder_before = seen(folder.path());
+    // Access times a day before the modification, which a read updates on any mount, and the
+    // status taken again a moment before the run, so that a change within the same tick shows.
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string path = folder / names[i];
+        const struct timespec times[2] = {{before[i].status.st_mtim.tv_sec - 86400, 0}, before[i].status.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        ASSERT_EQ(lstat(path.c_str(), &before[i].status), 0);
+    }
+    usleep(20 * 1000);
 
     std::vector<std::string> arguments = {"--check"};
     arguments.insert(arguments.end(), names.begin(), names.end());
