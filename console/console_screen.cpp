@@ -7,6 +7,7 @@
 #include "platform/bios.h"
 #include "platform/machine.h"
 #include "platform/pc_layout.h"
+#include "textfile/byte_runs.h"
 #include "textfile/control_characters.h"
 
 uint8_t text_attribute;
@@ -48,10 +49,7 @@ void feed_line(Cursor& cursor)
 }
 
 // The characters with a cursor rule of their own; every other one is stored as a cell.
-constexpr bool has_cursor_rule(uint8_t character)
-{
-    return character == bell || character == backspace || character == line_feed || character == carriage_return;
-}
+using CursorRuleCharacters = byte_runs::ByteSet<bell, backspace, line_feed, carriage_return>;
 
 // The one set of cursor rules, whichever way the cell itself is written (store(cursor, character)).
 template<typename StoreCell>
@@ -134,10 +132,7 @@ struct VideoMemory {
 // they need none of the cursor rules but the step to the right.
 uint16_t plain_cells(const uint8_t* characters, uint16_t limit)
 {
-    uint16_t count = 0;
-    while (count < limit && !has_cursor_rule(characters[count]))
-        ++count;
-    return count;
+    return byte_runs::find_first<CursorRuleCharacters>(characters, limit);
 }
 
 void store_through_bios(Cursor, uint8_t character)

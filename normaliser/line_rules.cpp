@@ -3,11 +3,11 @@
 #include "normaliser/section_marker.h"
 #include "normaliser/stop.h"
 
-void apply_line_rules(ShortString& line, platform::LineNumber line_number, TextFile& temporary, TextFile& console)
+void apply_line_rules(ByteView line, platform::LineNumber line_number, TextFile& temporary, TextFile& console)
 {
-    if (line.length > 0 && line.text[0] == '!')
+    if (line.length > 0 && line.data[0] == '!')
         return;
-    while (line.length > 0 && line.text[line.length - 1] == ' ')
+    while (line.length > 0 && line.data[line.length - 1] == ' ')
         --line.length;
     if (line.length > longest_line) {
         console.write_text(literal_view("Line "), 0);
@@ -17,11 +17,10 @@ void apply_line_rules(ShortString& line, platform::LineNumber line_number, TextF
         check_io(CheckedStep::long_line_warning);
         return;
     }
-    if (line.length > 0 && line.text[0] == '[') {
+    if (line.length > 0 && line.data[0] == '[') {
         rewrite_section_marker(line, temporary);
         return;
     }
-    temporary.write_text(line.view(), 0);
-    temporary.end_line();
+    temporary.write_line(line);
     check_io(CheckedStep::plain_line);
 }

@@ -8,5 +8,6 @@
 constexpr uint8_t longest_line = 65;
 
 // Decides what becomes of one line read: dropped, copied without its trailing blanks, reported
-// on the console as too long, or rewritten as a section marker. Shortens the line in place.
-void apply_line_rules(ShortString& line, platform::LineNumber line_number, TextFile& temporary, TextFile& console);
+// on the console as too long, or rewritten as a section marker. The line is a view of it where
+// it was read, trimmed of its trailing blanks by the view alone.
+void apply_line_rules(ByteView line, platform::LineNumber line_number, TextFile& temporary, TextFile& console);

@@ -39,10 +39,11 @@ CheckedStep pass_lines(TextFile& input, TextFile& temporary, TextFile& console)
         if (at_end)
             return CheckedStep::none;
         ++line_number;
-        input.read_line(line, ShortString::capacity);
+        const ByteView text = input.next_line(line, ShortString::capacity);
         if (pending_io_error != 0)
             return CheckedStep::line_read;
-        apply_line_rules(line, line_number, temporary, console);
+        // The view ends at the next at_end, before which the rules are done with it.
+        apply_line_rules(text, line_number, temporary, console);
     }
 }
 

@@ -10,13 +10,13 @@ constexpr uint8_t marker_window_width = 6;
 
 }
 
-void rewrite_section_marker(const ShortString& line, TextFile& temporary)
+void rewrite_section_marker(ByteView line, TextFile& temporary)
 {
     static const ShortString marker_trim_set = {3, {' ', '[', ']'}};
     ShortString window;
-    window.length = line.length < marker_window_width ? line.length : marker_window_width;
+    window.length = static_cast<uint8_t>(line.length < marker_window_width ? line.length : marker_window_width);
     for (uint8_t i = 0; i < window.length; ++i)
-        window.text[i] = line.text[i];
+        window.text[i] = line.data[i];
     ParsedNumber marker = parse_long(trim_chars(marker_trim_set, window));
     if (marker.error_position != 0)
         return;

@@ -5,4 +5,4 @@
 
 // Writes a line that begins with "[" as "[" number "]", the number read from its first six
 // characters, or drops it when they hold no number.
-void rewrite_section_marker(const ShortString& line, TextFile& temporary);
+void rewrite_section_marker(ByteView line, TextFile& temporary);

@@ -21,10 +21,19 @@ enum class Access : uint8_t { read_only = 0 };
 // platform's own that held them already, and then up to UINT16_MAX of them; they stay there until
 // the next call for the handle.
 [[nodiscard]] ErrorCode read_file(Handle handle, uint8_t* buffer, uint16_t count, uint8_t*& bytes, uint16_t& done);
-[[nodiscard]] ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done);  // 40h
-[[nodiscard]] ErrorCode delete_file(const char* name);                                                     // 41h
-[[nodiscard]] ErrorCode device_information(Handle handle, uint16_t& information);                          // 44h/00h
-[[nodiscard]] ErrorCode rename_file(const char* old_name, const char* new_name);                           // 56h
+// 40h: count bytes from buffer. room is where the caller may put its next lent_room_size bytes:
+// left as it was, or room of the platform's own that the next call for the handle takes where
+// its bytes lie, without a copy; null when the platform lends none (after a failure too). Lent
+// room ends at the next call for the handle.
+[[nodiscard]] ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done,
+                                   uint8_t*& room);
+[[nodiscard]] ErrorCode delete_file(const char* name);                             // 41h
+[[nodiscard]] ErrorCode device_information(Handle handle, uint16_t& information);  // 44h/00h
+[[nodiscard]] ErrorCode rename_file(const char* old_name, const char* new_name);   // 56h
+
+// The room a platform lends for writes holds at least this many bytes: two of a text file's
+// blocks, so that a line that fills one can be put whole, its rest already in place for the next.
+constexpr uint16_t lent_room_size = 256;
 
 // The standard handles, open for the whole process: input, output, error, auxiliary, printer.
 constexpr Handle standard_error_handle = 2;

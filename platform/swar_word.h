@@ -23,7 +23,29 @@ struct SwarWord : WordMoves<Bytes> {
         return (word - ones * static_cast<uint8_t>(limit + 1)) & ~word & high_bits;
     }
 
-    // The index, from the first byte in memory, of the first byte that at_or_below marked.
+    // Every byte of the word equal to one of Members marked, and perhaps others at or below the
+    // largest of them: the caller tests the byte at a mark (all of Members below 127).
+    template<uint8_t... Members>
+    static Marks marks_of(Word word)
+    {
+        constexpr uint8_t members[] = {Members...};
+        constexpr uint8_t largest = [&] {
+            uint8_t most = 0;
+            for (uint8_t byte : members)
+                most = byte > most ? byte : most;
+            return most;
+        }();
+        static_assert(largest < 127, "the borrow test takes bytes below 127");
+        return at_or_below(word, largest);
+    }
+
+    // Bytes above a marked one may be marked too, and a mark of marks_of need be no member.
+    static constexpr bool marks_are_exact = false;
+
+    // The marks without the lowest one.
+    static Marks without_first(Marks marks) { return marks & (marks - 1); }
+
+    // The index, from the first byte in memory, of the first byte that a test above marked.
     static uint16_t first_marked(Marks marks)
     {
         static_assert(sizeof(Word) <= sizeof(unsigned long long), "a word must fit the bit scan");

@@ -4,25 +4,39 @@
 
 #include "byte_word.h"
 
-// Copying and scanning a run of bytes a word at a time: a line's bytes pass through two buffers
-// on their way to the result, so these loops carry the whole pass. The runs never overlap. What a
-// word is, and how its bytes are tested at once, is the target's (byte_word.h).
+// Copying and scanning a run of bytes a word at a time: every byte of the input is scanned once,
+// and a kept line copied once into the result, so these loops carry the whole pass. The runs
+// never overlap. What a word is, and how its bytes are tested at once, is the target's
+// (byte_word.h).
 namespace byte_runs {
 
 using platform::ByteWord;
 constexpr uint16_t word_size = ByteWord::size;
 
-// Copies a run of Size to 2 * Size bytes as its first Size bytes and its last Size bytes, which
-// overlap in the middle: two moves, whatever the length.
-template<size_t Size>
+// Copies a run of one to two Chunks as its first Chunk and its last Chunk, which overlap in the
+// middle: two moves, whatever the length. Chunks, not byte arrays: they stay in registers.
+template<typename Chunk>
 inline void copy_ends(uint8_t* target, const uint8_t* source, size_t count)
 {
-    uint8_t head[Size];
-    uint8_t tail[Size];
-    __builtin_memcpy(head, source, Size);
-    __builtin_memcpy(tail, source + count - Size, Size);
-    __builtin_memcpy(target, head, Size);
-    __builtin_memcpy(target + count - Size, tail, Size);
+    Chunk head;
+    Chunk tail;
+    __builtin_memcpy(&head, source, sizeof(Chunk));
+    __builtin_memcpy(&tail, source + count - sizeof(Chunk), sizeof(Chunk));
+    __builtin_memcpy(target, &head, sizeof(Chunk));
+    __builtin_memcpy(target + count - sizeof(Chunk), &tail, sizeof(Chunk));
+}
+
+// The same with two words at each end: four loads before the first store, all in registers.
+inline void copy_ends_of_two_words(uint8_t* target, const uint8_t* source, size_t count)
+{
+    const ByteWord::Word head = ByteWord::load(source);
+    const ByteWord::Word head_next = ByteWord::load(source + word_size);
+    const ByteWord::Word tail_before = ByteWord::load(source + count - 2 * word_size);
+    const ByteWord::Word tail = ByteWord::load(source + count - word_size);
+    ByteWord::store(target, head);
+    ByteWord::store(target + word_size, head_next);
+    ByteWord::store(target + count - 2 * word_size, tail_before);
+    ByteWord::store(target + count - word_size, tail);
 }
 
 // A run is copied by the fewest moves of a fixed size that cover it: runs of up to four words (a
@@ -32,11 +46,11 @@ inline void copy(uint8_t* target, const uint8_t* source, uint16_t count)
 {
     if (count >= word_size) {
         if (count <= 2 * word_size) {
-            copy_ends<word_size>(target, source, count);
+            copy_ends<ByteWord::Word>(target, source, count);
             return;
         }
         if (count <= 4 * word_size) {
-            copy_ends<2 * word_size>(target, source, count);
+            copy_ends_of_two_words(target, source, count);
             return;
         }
         const size_t last = count - word_size;
@@ -47,53 +61,83 @@ inline void copy(uint8_t* target, const uint8_t* source, uint16_t count)
     }
     if constexpr (word_size > 8) {
         if (count >= 8) {
-            copy_ends<8>(target, source, count);
+            copy_ends<uint64_t>(target, source, count);
             return;
         }
     }
     if constexpr (word_size > 4) {
         if (count >= 4) {
-            copy_ends<4>(target, source, count);
+            copy_ends<uint32_t>(target, source, count);
             return;
         }
     }
     if (count >= 2)
-        copy_ends<2>(target, source, count);
+        copy_ends<uint16_t>(target, source, count);
     else if (count == 1)
         target[0] = source[0];
 }
 
-// Copies bytes until one of them is at or below limit (below 127) and ends the run (ends_run
-// says whether it does), or count bytes are copied. Returns how many were copied; target beyond
-// them is untouched.
-template<typename EndsRun>
-uint16_t copy_until(uint8_t* target, const uint8_t* source, uint16_t count, uint8_t limit, EndsRun ends_run)
+// A set of bytes that a scan stops at, its members named once: the word-at-a-time marks and the
+// test of a single byte are made from the same list, so they cannot disagree.
+template<uint8_t... Bytes>
+struct ByteSet {
+    static constexpr bool contains(uint8_t byte) { return ((byte == Bytes) || ...); }
+    static ByteWord::Marks marks(ByteWord::Word word) { return ByteWord::marks_of<Bytes...>(word); }
+};
+
+// The first marked byte of a word that Set contains, or word_size when none is: a general
+// register's marks may hold bytes that are no members, so each is then tested before it counts.
+template<typename Set>
+inline uint16_t first_member_marked(const uint8_t* word_start, ByteWord::Marks marks)
+{
+    if constexpr (ByteWord::marks_are_exact)
+        return ByteWord::first_marked(marks);
+    for (; marks != 0; marks = ByteWord::without_first(marks)) {
+        const uint16_t at = ByteWord::first_marked(marks);
+        if (Set::contains(word_start[at]))
+            return at;
+    }
+    return word_size;
+}
+
+// The index of the first of count bytes that Set contains, or count when none is. Inlined: it is
+// the scan of every line, and a call would cost more than a short line's scan.
+template<typename Set>
+[[gnu::always_inline]] inline uint16_t find_first(const uint8_t* source, uint16_t count)
 {
     // Positions in the machine's own width, so that the loop needs no widening.
     const size_t total = count;
-    size_t done = 0;
-    while (total - done >= word_size) {
-        const ByteWord::Word bytes = ByteWord::load(source + done);
-        const ByteWord::Marks marks = ByteWord::at_or_below(bytes, limit);
-        if (marks == 0) {
-            ByteWord::store(target + done, bytes);
-            done += word_size;
-            continue;
-        }
-        // The bytes before the marked one are copied, then the marked one unless it ends the run.
-        const size_t stop = done + ByteWord::first_marked(marks);
-        if (stop >= word_size)
-            ByteWord::store(target + stop - word_size, ByteWord::load(source + stop - word_size));
-        else
-            copy(target, source, static_cast<uint16_t>(stop));
-        if (ends_run(source[stop]))
-            return static_cast<uint16_t>(stop);
-        target[stop] = source[stop];
-        done = stop + 1;
+    if (total < word_size) {
+        size_t done = 0;
+        while (done < total && !Set::contains(source[done]))
+            ++done;
+        return static_cast<uint16_t>(done);
     }
-    for (; done < total && !ends_run(source[done]); ++done)
-        target[done] = source[done];
-    return static_cast<uint16_t>(done);
+    const size_t last = total - word_size;
+    size_t done = 0;
+    for (; done < last; done += word_size) {
+        const ByteWord::Marks marks = Set::marks(ByteWord::load(source + done));
+        if (marks != 0) {
+            const uint16_t at = first_member_marked<Set>(source + done, marks);
+            if (at < word_size)
+                return static_cast<uint16_t>(done + at);
+        }
+    }
+    // The last word ends on the last byte and may look again at bytes before it: none of them is
+    // a member, so the first member it marks is the first of all.
+    const ByteWord::Marks marks = Set::marks(ByteWord::load(source + last));
+    const uint16_t at = marks != 0 ? first_member_marked<Set>(source + last, marks) : word_size;
+    return at < word_size ? static_cast<uint16_t>(last + at) : count;
+}
+
+// Copies bytes until one that Set contains, or count bytes are copied. Returns how many were
+// copied; target beyond them is untouched.
+template<typename Set>
+uint16_t copy_until(uint8_t* target, const uint8_t* source, uint16_t count)
+{
+    const uint16_t length = find_first<Set>(source, count);
+    copy(target, source, length);
+    return length;
 }
 
 }

@@ -13,13 +13,18 @@ uint16_t disk_read(TextFile& file)
     return code;
 }
 
-// The buffer is empty whatever the outcome: a failed load is lost, never written twice.
+// The buffer is empty whatever the outcome: a failed load is lost, never written twice. The next
+// bytes go into the room the platform lends, where it takes them without a copy, or else into the
+// file's own buffer.
 uint16_t write_out(TextFile& file, uint16_t& count, uint16_t& done)
 {
     count = file.buffer_pos;
     file.buffer_pos = 0;
     done = 0;
-    return dos::write_file(file.handle, file.buffer_in_use, count, done);
+    uint8_t* room = file.buffer_in_use;
+    const uint16_t code = dos::write_file(file.handle, file.buffer_in_use, count, done, room);
+    file.buffer_in_use = room != nullptr ? room : file.buffer;
+    return code;
 }
 
 uint16_t disk_write(TextFile& file)

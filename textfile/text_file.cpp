@@ -1,5 +1,5 @@
 // TextFile: opening, reading lines, writing, closing, erasing and renaming.
-// - Helpers: states, taking bytes from the buffer, the line end, putting bytes into the buffer.
+// - Helpers: states, taking bytes from the buffer, the line ends, putting bytes into the buffer.
 // - The operations in the order the header declares them.
 #include "textfile/text_file.h"
 
@@ -59,11 +59,9 @@ bool byte_available(TextFile& file)
     return file.buffer_pos < file.buffer_end;
 }
 
-// Every byte that ends a line lies at or below Ctrl-Z.
-bool ends_line(uint8_t byte)
-{
-    return byte <= end_of_text && (byte == carriage_return || byte == line_feed || byte == end_of_text);
-}
+// The bytes that end a line's characters, and those of CR LF.
+using LineEnds = byte_runs::ByteSet<carriage_return, line_feed, end_of_text>;
+const uint8_t line_end[2] = {carriage_return, line_feed};
 
 // Drops the rest of the line and its line end; a Ctrl-Z stays in front of the reader.
 void skip_line_end(TextFile& file)
@@ -87,6 +85,20 @@ void skip_line_end(TextFile& file)
             return;
         }
     }
+}
+
+// How many bytes of a line end at `end` lie in the count bytes there, all of them: 0 for a Ctrl-Z,
+// which stays; false when the end needs a byte beyond them (is a CR followed by an LF?).
+bool whole_line_end(const uint8_t* end, uint16_t count, uint16_t& length)
+{
+    if (end[0] != carriage_return) {
+        length = end[0] == line_feed ? 1 : 0;
+        return true;
+    }
+    if (count < 2)
+        return false;
+    length = end[1] == line_feed ? 2 : 1;
+    return true;
 }
 
 // The bytes that fill the buffer, each time it is written out, and the rest.
@@ -113,6 +125,37 @@ inline void put_bytes(TextFile& file, const uint8_t* bytes, uint16_t count)
     }
     byte_runs::copy(file.buffer_in_use + file.buffer_pos, bytes, count);
     file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + count);
+}
+
+// The block is full and the rest of a line put across its end lies beyond it, in lent room. The
+// block goes out and the rest stays for the next one: where the next room is lent, the rest lies
+// in place already. After a failed write-out the rest stays as writing apart would leave it: a
+// line end is put only when the failure came at it, not within the text before it.
+[[gnu::noinline]] void write_block_carrying_rest(TextFile& file, uint16_t text_end)
+{
+    const uint8_t* rest = file.buffer_in_use + file.buffer_size;
+    uint16_t rest_count = static_cast<uint16_t>(file.buffer_pos - file.buffer_size);
+    file.buffer_pos = file.buffer_size;
+    const uint16_t code = file.transfer_fn(file);
+    set_io_error(code);
+    if (code != 0 && text_end >= file.buffer_size)
+        rest_count = static_cast<uint16_t>(rest_count - sizeof line_end);
+    if (file.buffer_in_use != rest)
+        byte_runs::copy(file.buffer_in_use, rest, rest_count);
+    file.buffer_pos = rest_count;
+}
+
+// A line and its line end, each as write_text and end_line put them, and then the flush.
+[[gnu::noinline]] void put_line_across(TextFile& file, ByteView text)
+{
+    put_bytes(file, text.data, text.length);
+    // A write-out that failed within the text leaves the line without its end, as it would be
+    // written apart.
+    if (pending_io_error != 0)
+        return;
+    put_bytes(file, line_end, sizeof line_end);
+    if (file.flush_fn != nullptr)
+        set_io_error(file.flush_fn(file));
 }
 
 void put_padding(TextFile& file, int16_t width, uint16_t length)
@@ -171,32 +214,52 @@ void TextFile::open_write()
     open_as(*this, TextFileState::output);
 }
 
-void TextFile::read_line(ShortString& line, uint8_t max)
+ByteView TextFile::next_line(ShortString& spill, uint8_t max)
 {
-    if (!ready_for(*this, TextFileState::input, file_not_open_for_input)) {
-        line.length = 0;
-        return;
+    if (!ready_for(*this, TextFileState::input, file_not_open_for_input))
+        return ByteView{spill.text, 0};
+    // The common line: it and its line end lie whole in the bytes at hand, and are seen there.
+    if (byte_available(*this)) {
+        const uint8_t* start = buffer_in_use + buffer_pos;
+        const uint16_t available = static_cast<uint16_t>(buffer_end - buffer_pos);
+        const uint16_t length = byte_runs::find_first<LineEnds>(start, available);
+        uint16_t end_length = 0;
+        if (length < available &&
+            whole_line_end(start + length, static_cast<uint16_t>(available - length), end_length)) {
+            buffer_pos = static_cast<uint16_t>(buffer_pos + length + end_length);
+            if (flush_fn != nullptr)
+                set_io_error(flush_fn(*this));
+            return ByteView{start, length < max ? length : uint16_t{max}};
+        }
     }
+    // A line that runs past them is copied, as far as max, before the buffer is refilled.
     uint16_t stored = 0;
     while (stored < max && byte_available(*this)) {
         // One run of the buffer, no longer than the room left in the line.
         uint16_t run = static_cast<uint16_t>(buffer_end - buffer_pos);
         if (run > max - stored)
             run = static_cast<uint16_t>(max - stored);
-        uint16_t taken =
-            byte_runs::copy_until(line.text + stored, buffer_in_use + buffer_pos, run, end_of_text, ends_line);
+        const uint16_t taken = byte_runs::copy_until<LineEnds>(spill.text + stored, buffer_in_use + buffer_pos, run);
         stored = static_cast<uint16_t>(stored + taken);
         buffer_pos = static_cast<uint16_t>(buffer_pos + taken);
         if (taken < run)
             break;
     }
-    line.length = static_cast<uint8_t>(stored);
-
+    const ByteView line{spill.text, stored};
     if (pending_io_error != 0)
-        return;
+        return line;
     skip_line_end(*this);
     if (flush_fn != nullptr)
         set_io_error(flush_fn(*this));
+    return line;
+}
+
+void TextFile::read_line(ShortString& line, uint8_t max)
+{
+    const ByteView read = next_line(line, max);
+    if (read.data != line.text)
+        byte_runs::copy(line.text, read.data, read.length);
+    line.length = static_cast<uint8_t>(read.length);
 }
 
 bool TextFile::at_end()
@@ -239,14 +302,33 @@ void TextFile::write_line_number(platform::LineNumber value, int16_t width)
     put_decimal(*this, value, Sign::positive, width);
 }
 
-void TextFile::end_line()
+void TextFile::write_line(ByteView text)
 {
     if (!ready_for(*this, TextFileState::output, file_not_open_for_output))
         return;
-    static const uint8_t line_end[2] = {carriage_return, line_feed};
-    put_bytes(*this, line_end, 2);
-    if (flush_fn != nullptr)
-        set_io_error(flush_fn(*this));
+    // A line of a disk file is put whole, with its line end, in one move: into the block when it
+    // fits there, with no call; else into room the platform lent when it fits that, the full
+    // block then written out.
+    const uint16_t text_end = static_cast<uint16_t>(buffer_pos + text.length);
+    const uint16_t end = static_cast<uint16_t>(text_end + sizeof line_end);
+    // Lent room holds two blocks: the rest beyond the first must be less than a block.
+    const bool fits = end < buffer_size || (buffer_in_use != buffer && end < 2 * buffer_size);
+    if (flush_fn != nullptr || !fits) {
+        put_line_across(*this, text);
+        return;
+    }
+    uint8_t* room = buffer_in_use + buffer_pos;
+    byte_runs::copy(room, text.data, text.length);
+    room[text.length] = carriage_return;
+    room[text.length + 1] = line_feed;
+    buffer_pos = end;
+    if (end >= buffer_size)
+        write_block_carrying_rest(*this, text_end);
+}
+
+void TextFile::end_line()
+{
+    write_line(ByteView{nullptr, 0});
 }
 
 void TextFile::close()

@@ -2,6 +2,7 @@
 #include <stdint.h>
 
 #include "platform/byte_view.h"
+#include "platform/dos.h"
 #include "platform_limits.h"
 #include "textfile/control_characters.h"
 #include "textfile/short_string.h"
@@ -14,6 +15,7 @@ struct TextFile;
 using DeviceOperation = uint16_t (*)(TextFile& file);
 
 constexpr uint16_t text_buffer_size = 128;
+static_assert(2 * text_buffer_size <= dos::lent_room_size, "two blocks must fit the room a platform lends");
 
 // A text file bound to a name, a DOS handle and its own buffer. The state of a transfer is the
 // buffer positions alone; what kind of device lies behind is known only to the operations.
@@ -23,7 +25,7 @@ struct TextFile {
     uint16_t buffer_size;
     uint16_t buffer_pos;     // reading: next byte to take; writing: bytes waiting
     uint16_t buffer_end;     // reading: valid bytes
-    uint8_t* buffer_in_use;  // the own buffer, or the bytes the platform lends a disk file read
+    uint8_t* buffer_in_use;  // the own buffer, or bytes or room the platform lends a disk file
     DeviceOperation open_fn;
     DeviceOperation transfer_fn;
     DeviceOperation flush_fn;  // may be none
@@ -37,6 +39,14 @@ struct TextFile {
     void open_read();
     void open_write();
 
+    // The next line, at most its first max characters, looked at where it lies. When the line and
+    // its line end lie whole in the bytes at hand, the view is of them there: in the file's own
+    // buffer or in bytes the platform lent (dos::read_file). Otherwise the line is copied into
+    // spill and the view is of spill. A view into the buffer or lent bytes ends at the next
+    // reading operation on the file (at_end, next_line, read_line), its close or its opening:
+    // any of these may refill the buffer, and the platform may reuse lent bytes at its next read.
+    ByteView next_line(ShortString& spill, uint8_t max);
+    // The same line copied into line, whose characters beyond its length stay as they were.
     void read_line(ShortString& line, uint8_t max);
     bool at_end();
 
@@ -45,6 +55,8 @@ struct TextFile {
     void write_number(int32_t value, int16_t width);
     void write_line_number(platform::LineNumber value, int16_t width);  // unsigned decimal
     void end_line();
+    // write_text with width 0, then end_line: a whole line in one move where it fits the room.
+    void write_line(ByteView text);
 
     void close();
     void erase();

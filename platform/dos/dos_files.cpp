@@ -52,7 +52,8 @@ ErrorCode read_file(Handle handle, uint8_t* buffer, uint16_t count, uint8_t*& by
     return code;
 }
 
-ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done)
+// DOS lends no room: the caller's bytes stay in its own buffer.
+ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done, uint8_t*&)
 {
     io::Registers registers{write_function, handle, count, offset_of(buffer), 0, 0};
     const ErrorCode code = call_dos(registers);

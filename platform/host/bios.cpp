@@ -68,11 +68,15 @@ void scroll_up(uint8_t lines, uint8_t attribute, Window window)
     const int height = window.bottom - window.top + 1;
     if (lines == 0 || lines >= height)
         lines = static_cast<uint8_t>(height);
-    // A screen full of warnings scrolls once per line: a window as wide as the screen is one block
-    // of memory, moved at once and blanked at its end at once; a narrower one goes row by row.
+    // A screen full of warnings scrolls once per line: the whole screen turns its rows at once;
+    // a window as wide as the screen is one block of memory, moved at once and blanked at its end
+    // at once; a narrower one goes row by row.
     const size_t row_bytes = 2 * static_cast<size_t>(window.right - window.left + 1);
     const int kept_rows = height - lines;
-    if (window.left == 0 && row_bytes == 2 * static_cast<size_t>(host::columns())) {
+    const bool full_width = window.left == 0 && row_bytes == 2 * static_cast<size_t>(host::columns());
+    if (full_width && window.top == 0 && height == adapter.rows && kept_rows > 0) {
+        host::turn_screen_up(lines, attribute);
+    } else if (full_width) {
         uint8_t* top = host::cell(window.top, 0);
         memmove(top, top + lines * row_bytes, static_cast<size_t>(kept_rows) * row_bytes);
         host::blank_cells(top + kept_rows * row_bytes, lines * row_bytes, attribute);

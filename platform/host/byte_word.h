@@ -15,12 +15,17 @@ typedef uint8_t SixteenBytes __attribute__((vector_size(16)));
 struct ByteWord : WordMoves<SixteenBytes> {
     using Marks = uint32_t;
 
-    // A bit for each byte of the word at or below limit, the first byte's the lowest.
-    static Marks at_or_below(Word word, uint8_t limit)
+    // A bit for each byte of the word equal to one of Bytes, and for no other.
+    template<uint8_t... Bytes>
+    static Marks marks_of(Word word)
     {
         typedef char Signed __attribute__((vector_size(16)));
-        return static_cast<Marks>(__builtin_ia32_pmovmskb128(reinterpret_cast<Signed>(word <= limit)));
+        const auto equal = ((word == Bytes) | ...);
+        return static_cast<Marks>(__builtin_ia32_pmovmskb128(reinterpret_cast<Signed>(equal)));
     }
+
+    static constexpr bool marks_are_exact = true;
+    static Marks without_first(Marks marks) { return marks & (marks - 1); }
 
     static uint16_t first_marked(Marks marks) { return static_cast<uint16_t>(__builtin_ctz(marks)); }
 };

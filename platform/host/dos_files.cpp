@@ -24,6 +24,7 @@
 #include "platform/host/files/open_files.h"
 #include "platform/host/files/write_back.h"
 #include "platform/host/host_signals.h"
+#include "platform/host/lent_bytes.h"
 #include "platform/host/posix_calls.h"
 #include "platform/host/process.h"
 #include "platform/host/terminal/console_transcript.h"
@@ -43,7 +44,6 @@ using host::files::name_error;
 using host::files::new_handle;
 using host::files::other_error;
 using host::files::reading_error;
-using host::files::stop_nonblocking;
 using host::files::sync_directory_of;
 using host::files::take_read_file_status;
 using host::files::unlock_directory;
@@ -82,9 +82,7 @@ ErrorCode create_file(const char* name, Handle& handle)
         return close_after(fd, access_denied);
     if (retried(posix.ftruncate, fd, off_t{0}) != 0 || retried(posix.fchmod, fd, mode_t{S_IRUSR | S_IWUSR}) != 0)
         return close_after(fd, writing_error(errno));
-    code = stop_nonblocking(fd);
-    if (code != 0)
-        return code;
+    // O_NONBLOCK stays: a regular file's reads and writes never wait in any case.
     return new_handle(fd, true, handle);
 }
 
@@ -108,9 +106,7 @@ ErrorCode open_file(const char* name, Access, Handle& handle)
         return close_after(fd, other_error(errno));
     if (!S_ISREG(status.st_mode) || !is_same_file(status, named))
         return close_after(fd, access_denied);
-    const ErrorCode code = stop_nonblocking(fd);
-    if (code != 0)
-        return code;
+    // O_NONBLOCK stays: a regular file's reads never wait in any case.
     host::files::remember_read_file(status);
     return new_handle(fd, false, handle);
 }
@@ -122,6 +118,8 @@ ErrorCode close_file(Handle handle)
     if (file == nullptr)
         return invalid_handle;
     file->in_use = false;
+    if (!file->writing)
+        host::lend_ends(host::files::buffer_of(*file), host::files::host_buffer_size);
     host::flush_console_log();
     ErrorCode code = 0;
     if (file->writing) {
@@ -144,8 +142,8 @@ ErrorCode close_file(Handle handle)
     return code;
 }
 
-// The bytes are lent where they lie in the host's buffer, as many as there are: the reader copies
-// them once, into its line.
+// The bytes are lent where they lie in the host's buffer, as many as there are: the reader looks
+// at its lines there. What was lent before ends here.
 ErrorCode read_file(Handle handle, uint8_t*, uint16_t, uint8_t*& bytes, uint16_t& done)
 {
     host::at_dos_call();
@@ -154,10 +152,13 @@ ErrorCode read_file(Handle handle, uint8_t*, uint16_t, uint8_t*& bytes, uint16_t
     if (file == nullptr || file->writing)
         return invalid_handle;
     uint8_t* own = host::files::buffer_of(*file);
+    host::lend_ends(own, host::files::host_buffer_size);
     if (file->buffer_pos == file->buffer_end) {
         host::flush_console_log();
+        host::lend_begins(own, host::files::host_buffer_size);
         const ssize_t got =
             retried(posix.read, file->fd, static_cast<void*>(own), size_t{host::files::host_buffer_size});
+        host::lend_ends(own, host::files::host_buffer_size);
         if (got < 0)
             return reading_error(errno);
         file->buffer_pos = 0;
@@ -166,34 +167,61 @@ ErrorCode read_file(Handle handle, uint8_t*, uint16_t, uint8_t*& bytes, uint16_t
     const uint32_t available = file->buffer_end - file->buffer_pos;
     const uint16_t lent = available < UINT16_MAX ? static_cast<uint16_t>(available) : uint16_t{UINT16_MAX};
     bytes = own + file->buffer_pos;
+    host::lend_begins(bytes, lent);
     file->buffer_pos += lent;
     done = lent;
     return 0;
 }
 
-ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done)
+namespace {
+
+// Copies bytes from elsewhere into the file's buffers, a full one passed on first. False when that
+// failed or met a full disk (code 0 then): nothing more is taken.
+[[gnu::noinline]] bool copy_into_buffers(host::files::OpenFile& file, const uint8_t* bytes, uint16_t count,
+                                         ErrorCode& code)
+{
+    uint16_t copied = 0;
+    while (copied < count) {
+        if (file.buffer_pos == host::files::host_buffer_size) {
+            bool short_write = false;
+            code = host::files::pass_on(file, short_write);
+            if (code != 0 || short_write)
+                return false;
+        }
+        uint8_t* own = host::files::buffer_of(file);  // the other one once the full one is passed on
+        const uint32_t left = host::files::host_buffer_size - file.buffer_pos;
+        const uint32_t wanted = static_cast<uint32_t>(count - copied);
+        const uint32_t chunk = wanted < left ? wanted : left;
+        memcpy(own + file.buffer_pos, bytes + copied, chunk);
+        file.buffer_pos += chunk;
+        copied = static_cast<uint16_t>(copied + chunk);
+    }
+    return true;
+}
+
+}
+
+// Bytes put into the room lent by the call before are taken where they lie; others are copied.
+// Room is lent while the buffer being filled has lent_room_size bytes of it left.
+ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done, uint8_t*& room)
 {
     host::at_dos_call();
     done = 0;
+    room = nullptr;
     host::files::OpenFile* file = file_of(handle);
     if (file == nullptr || !file->writing)
         return invalid_handle;
-    uint16_t copied = 0;
-    while (copied < count) {
-        if (file->buffer_pos == host::files::host_buffer_size) {
-            bool short_write = false;
-            const ErrorCode code = host::files::pass_on(*file, short_write);
-            if (code != 0 || short_write)
-                return code;
-        }
-        uint8_t* own = host::files::buffer_of(*file);  // the other one once the full one is passed on
-        const uint32_t room = host::files::host_buffer_size - file->buffer_pos;
-        const uint32_t wanted = static_cast<uint32_t>(count - copied);
-        const uint32_t chunk = wanted < room ? wanted : room;
-        memcpy(own + file->buffer_pos, buffer + copied, chunk);
-        file->buffer_pos += chunk;
-        copied = static_cast<uint16_t>(copied + chunk);
+    uint8_t* own = host::files::buffer_of(*file);
+    if (buffer == own + file->buffer_pos && count <= host::files::host_buffer_size - file->buffer_pos) {
+        file->buffer_pos += count;
+    } else {
+        ErrorCode code = 0;
+        if (!copy_into_buffers(*file, buffer, count, code))
+            return code;
+        own = host::files::buffer_of(*file);
     }
+    if (host::files::host_buffer_size - file->buffer_pos >= lent_room_size)
+        room = own + file->buffer_pos;
     done = count;
     return 0;
 }

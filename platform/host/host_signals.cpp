@@ -1,5 +1,6 @@
 #include "platform/host/host_signals.h"
 
+#include <pthread.h>
 #include <signal.h>
 
 #include "platform/host/interrupts.h"
@@ -47,10 +48,15 @@ void catch_signals()
     catch_job_control_signals();
 }
 
+// Blocked rather than ignored, in one call: the helper threads block every signal, so none of
+// these reaches a handler again, and a blocked signal still pending dies with the process.
 void ignore_signals_from_now()
 {
+    sigset_t caught;
+    sigemptyset(&caught);
     for (int signal_number : caught_signals)
-        signal(signal_number, SIG_IGN);
+        sigaddset(&caught, signal_number);
+    pthread_sigmask(SIG_BLOCK, &caught, nullptr);
     interrupt_key_pressed = 0;
     termination_requested = 0;
     break_for_dos = false;

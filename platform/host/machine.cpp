@@ -44,10 +44,17 @@ uint8_t read_byte(uint16_t segment, uint16_t offset)
     return memory != nullptr ? memory[offset] : 0xFF;
 }
 
+// Both bytes in one step where they lie in one region, as the BIOS data words always do.
 uint16_t read_word(uint16_t segment, uint16_t offset)
 {
-    return static_cast<uint16_t>(read_byte(segment, offset) | read_byte(segment, static_cast<uint16_t>(offset + 1))
-                                                                  << 8);
+    const uint16_t next = static_cast<uint16_t>(offset + 1);
+    uint8_t* memory = host::memory_of(segment, offset);
+    if (memory == nullptr || memory != host::memory_of(segment, next))
+        return static_cast<uint16_t>(read_byte(segment, offset) | read_byte(segment, next) << 8);
+    host::at_platform_call();
+    host::place_cursor_at(segment, offset);
+    host::place_cursor_at(segment, next);
+    return static_cast<uint16_t>(memory[offset] | memory[next] << 8);
 }
 
 // One cell of video memory per call while the console writes: both bytes in one step.

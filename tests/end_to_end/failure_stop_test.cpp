@@ -158,14 +158,14 @@ struct FullDiskRow {
     const char* location;  // of the stop report
 };
 
-// Lines of 40 characters; the host writes 64 KiB at a time, and a buffer's outcome is known by
+// Lines of 40 characters; the host writes 256 KiB at a time, and a buffer's outcome is known by
 // the next one's: a result under that size meets the full disk when the temporary file is
 // closed, one that fills the disk with several buffers still to come during the pass, and one
 // whose last buffer in the pass is the one that fails when it is closed.
 const FullDiskRow full_disk_rows[] = {
-    {"full while the last part is written at close", 1200, "64k", "0000:02E9"},
-    {"full during the pass", 12000, "640k", "0000:0283"},
-    {"full at the last buffer of the pass", 4000, "256k", "0000:02E9"},
+    {"full while the last part is written at close", 4800, "256k", "0000:02E9"},
+    {"full during the pass", 48000, "2560k", "0000:0283"},
+    {"full at the last buffer of the pass", 16000, "1024k", "0000:02E9"},
 };
 
 TEST(FailureStop, FullDiskGives101AndLeavesTheInputByteIdentical)

@@ -73,7 +73,7 @@ Fixture small_file()
     return {"! comment\r\nvalue   \r\n" + long_line + "\r\n[ 3 ]\r\nlast", "value\r\n[3]\r\nlast\r\n", false};
 }
 
-// Well over a megabyte, so the result is written in many 64 KiB transfers and its write-back is
+// Well over a megabyte, so the result is written in several 256 KiB transfers and its write-back is
 // started during the pass.
 Fixture many_buffers()
 {
@@ -350,7 +350,7 @@ TEST(FaultSweep, SmallFile)
 
 TEST(FaultSweep, ManyBuffers)
 {
-    sweep_and_tell("many 64 KiB buffers", many_buffers(), {"sync_file_range", "fdatasync"});
+    sweep_and_tell("many 256 KiB buffers", many_buffers(), {"sync_file_range", "fdatasync"});
 }
 
 TEST(FaultSweep, EmptyFile)

@@ -42,9 +42,6 @@ const FaultRow fault_rows[] = {
     // What the rename did must survive a crash before the run may say so.
     {"folder not opened for its sync", "open@folder:2:EACCES", 5, "0000:0307", Left::result, Temporary::absent},
     {"folder's sync fails", "fsync@folder:1:EIO", 160, "0000:0307", Left::result, Temporary::absent},
-    // The flags of a file that cannot be read are not set from -1.
-    {"input's flags unknown", "fcntl@f.txt:3:EBADF", 6, "0000:0112", Left::input, Temporary::absent},
-    {"temporary file's flags unknown", "fcntl@~ZELMOR~.TMP:1:EBADF", 6, "0000:0138", Left::input, Temporary::empty},
     // Closing a file that was only read writes nothing: a device failure there is a general one.
     {"input's close fails", "close@f.txt:2:EIO", 162, "0000:02C1", Left::input, Temporary::empty},
     // The input stays whole until the result replaces it in one step; a signal at the erase's last

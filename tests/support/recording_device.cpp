@@ -1,5 +1,7 @@
 #include "support/recording_device.h"
 
+#include <algorithm>
+
 namespace {
 
 // The handle of a bound file is the index of its binding here.
@@ -18,25 +20,47 @@ uint16_t record_transfer(TextFile& file)
     return record.transfer_result;
 }
 
+// Records the transfer, then lends the room after the blocks taken so far.
+uint16_t lending_transfer(TextFile& file)
+{
+    DeviceRecord& record = *bindings[file.handle].record;
+    uint8_t* next_room = record.lent_room.data() + record.lent_used;
+    if (file.buffer_in_use != next_room)
+        std::copy(file.buffer_in_use, file.buffer_in_use + file.buffer_pos, next_room);
+    record.lent_used += file.buffer_pos;
+    const uint16_t result = record_transfer(file);
+    file.buffer_in_use = result == 0 ? record.lent_room.data() + record.lent_used : file.buffer;
+    return result;
+}
+
 uint16_t close_nothing(TextFile&)
 {
     return 0;
 }
 
-uint16_t open_as_disk(TextFile& file)
+// The device's operations for a kind: a close that does nothing, and a flush for a character
+// device alone.
+uint16_t install(TextFile& file, DeviceOperation transfer, DeviceOperation flush)
 {
-    file.transfer_fn = record_transfer;
-    file.flush_fn = nullptr;
+    file.transfer_fn = transfer;
+    file.flush_fn = flush;
     file.close_fn = close_nothing;
     return 0;
 }
 
+uint16_t open_as_disk(TextFile& file)
+{
+    return install(file, record_transfer, nullptr);
+}
+
+uint16_t open_as_lending_disk(TextFile& file)
+{
+    return install(file, lending_transfer, nullptr);
+}
+
 uint16_t open_as_character_device(TextFile& file)
 {
-    file.transfer_fn = record_transfer;
-    file.flush_fn = record_transfer;
-    file.close_fn = close_nothing;
-    return 0;
+    return install(file, record_transfer, record_transfer);
 }
 
 }
@@ -60,5 +84,7 @@ void bind_recorder(TextFile& file, DeviceRecord& record, DeviceKind kind)
         bindings[handle].record = &record;
     file.assign(literal_view("recorder"));
     file.handle = handle;
-    file.open_fn = kind == DeviceKind::disk ? open_as_disk : open_as_character_device;
+    file.open_fn = kind == DeviceKind::disk           ? open_as_disk
+                   : kind == DeviceKind::lending_disk ? open_as_lending_disk
+                                                      : open_as_character_device;
 }

@@ -7,13 +7,19 @@
 #include "textfile/text_file.h"
 
 // When the device is handed a file's bytes: a disk's when its buffer is full and at the close, a
-// character device's at every line end as well.
-enum class DeviceKind { disk, character_device };
+// character device's at every line end as well. A lending disk lends room as the host does: a
+// block put into the room lent last is taken where it lies, the next room follows it, and after
+// a failed transfer it lends none.
+enum class DeviceKind { disk, lending_disk, character_device };
 
 // What a recording device was handed, one string for each transfer, and what it answers them.
 struct DeviceRecord {
     std::vector<std::string> transfers;
-    uint16_t transfer_result = 0;  // 0, or the failure code of every transfer
+    uint16_t transfer_result = 0;                                           // 0, or the failure code of every transfer
+    std::vector<uint8_t> lent_room = std::vector<uint8_t>(lent_room_size);  // a lending disk's
+    size_t lent_used = 0;
+
+    static constexpr size_t lent_room_size = 4096;
 
     std::string written() const;  // the bytes of every transfer, one after another
 };

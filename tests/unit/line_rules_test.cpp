@@ -85,7 +85,7 @@ TEST_F(PassFiles, LineRulesWriteAtMostOneLine)
     for (const RuleRow& row : rule_rows) {
         open_pass_files();
         ShortString line = short_string(row.line);
-        apply_line_rules(line, row.line_number, temporary, console);
+        apply_line_rules(line.view(), row.line_number, temporary, console);
         std::string result = "unset";
         std::string shown = "unset";
         finish(result, shown);
@@ -98,7 +98,7 @@ TEST_F(PassFiles, SectionMarkerIsRewrittenOrDropped)
 {
     for (const MarkerRow& row : section_marker_rows()) {
         open_pass_files();
-        rewrite_section_marker(short_string(row.line), temporary);
+        rewrite_section_marker(short_string(row.line).view(), temporary);
         std::string result = "unset";
         std::string shown = "unset";
         finish(result, shown);

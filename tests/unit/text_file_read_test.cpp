@@ -1,9 +1,18 @@
 // Reading text files: lines and their ends from real files, the positions a line leaves
 // untouched, missing files and failing reads.
+// - Rows of files and the lines they give, those across the host's buffers and lends among them.
+// - Where a line's view lies, and its end at the next read.
+// - A device that loads a few bytes at a time; the positions left untouched; failures.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
 
 #include "support/scratch_folder.h"
 #include "support/short_string_text.h"
@@ -25,7 +34,9 @@ std::string every_ordinary_byte()
     return bytes;
 }
 
-constexpr size_t host_buffer = 64 * 1024;
+constexpr size_t host_buffer = 256 * 1024;
+// The most bytes the host lends at once: its buffer is lent in parts of this size.
+constexpr size_t one_lend = UINT16_MAX;
 
 // Lines of 100 bytes with CR LF, then as many 'a' as reach the byte at.
 
@@ -101,6 +112,9 @@ std::vector<ReadRow> host_buffer_rows()
         {"CR LF first in the host's second buffer", host_buffer, "", "\r\nnext", {"next"}},
         {"Ctrl-Z first in the host's second buffer", host_buffer, "", ctrl_z + "hidden\r\n", {}},
         {"a line across the host's buffers", host_buffer - 30, std::string(60, 'b'), "\r\nnext", {"next"}},
+        {"CR LF across two lends", one_lend - 1, "", "\r\nnext", {"next"}},
+        {"lone CR last of a lend", one_lend - 1, "", "\rnext", {"next"}},
+        {"a line across two lends", one_lend - 30, std::string(60, 'c'), "\r\nnext", {"next"}},
     };
     std::vector<ReadRow> rows;
     for (const Ending& ending : endings) {
@@ -151,6 +165,38 @@ TEST_F(TextFileReading, DeliversLinesUntilTheEnd)
         file.close();
         EXPECT_EQ(file.state, TextFileState::closed) << row.name;
     }
+}
+
+// A line that lies whole in the lent bytes is seen there; one that runs past them is copied into
+// the spill line. A view ends at the next read of the file: a build with AddressSanitizer makes
+// the bytes it saw unreadable then, so a view kept too long is caught where it is used.
+TEST_F(TextFileReading, ViewsLieInTheLentBytesUntilTheNextRead)
+{
+    const std::string path = folder / "input.txt";
+    std::vector<std::string> lines;
+    const std::string text = filler_up_to(one_lend - 3, lines) + "\r\nacross the lends\r\nlast";
+    write_file(path, text);
+    TextFile file{};
+    file.assign(byte_view(path));
+    file.open_read();
+    ShortString spill{};
+    const ByteView first = file.next_line(spill, 255);
+    EXPECT_NE(first.data, spill.text) << "a whole line is seen where it lies";
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(first.data), first.length), lines.front());
+    ByteView line = first;
+    while (!file.at_end()) {
+        line = file.next_line(spill, 255);
+        if (line.data == spill.text)
+            break;
+    }
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(line.data), line.length), "across the lends");
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    EXPECT_NE(__asan_address_is_poisoned(first.data), 0) << "a view ends when the bytes are read again";
+#endif
+#endif
+    EXPECT_EQ(take_io_error(), 0);
+    file.close();
 }
 
 // A device that loads the text into the file's own buffer a few bytes at a time, as DOS loads 128:

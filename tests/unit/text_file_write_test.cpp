@@ -254,6 +254,56 @@ TEST_F(TextFileWriting, PendingCodeStopsReadsAndWritesButNotClose)
     EXPECT_EQ(read_file(path), "before");
 }
 
+// What a line leaves: the blocks written, the code pending and the bytes still waiting.
+struct LineOutcome {
+    std::vector<std::string> transfers;
+    uint16_t code;
+    std::string waiting;
+};
+
+// A line written by write after the first block and filled bytes, on a disk that lends room.
+LineOutcome write_after(uint16_t filled, const std::string& text, uint16_t failure,
+                        const std::function<void(TextFile&, ByteView)>& write)
+{
+    TextFile file{};
+    DeviceRecord record;
+    bind_recorder(file, record, DeviceKind::lending_disk);
+    file.open_write();
+    const std::string first_block(text_buffer_size - 2, 'p');
+    file.write_text(byte_view(first_block), 0);
+    file.end_line();  // the first block goes out from the file's own buffer: room is lent after it
+    file.write_text(byte_view(std::string(filled, 'f')), 0);
+    record.transfer_result = failure;
+    write(file, byte_view(text));
+    return LineOutcome{.transfers = record.transfers,
+                       .code = take_io_error(),
+                       .waiting = std::string(reinterpret_cast<const char*>(file.buffer_in_use), file.buffer_pos)};
+}
+
+// A whole line written in one move, into the block or across it into the lent room, leaves what
+// its text and then its line end written apart leave: also when the block's write-out fails.
+TEST_F(TextFileWriting, WholeLinesLeaveWhatTheirPartsLeave)
+{
+    for (uint16_t filled : {0, 60, 100, 125, 126, 127}) {
+        for (uint16_t length : {0, 1, 2, 3, 27, 28, 29, 127, 128}) {
+            for (uint16_t failure : {0, 101}) {
+                const std::string text(length, 't');
+                const LineOutcome whole =
+                    write_after(filled, text, failure, [](TextFile& f, ByteView line) { f.write_line(line); });
+                const LineOutcome apart = write_after(filled, text, failure, [](TextFile& f, ByteView line) {
+                    f.write_text(line, 0);
+                    f.end_line();
+                });
+                const std::string row = std::to_string(filled) + " filled, " + std::to_string(length) +
+                                        " long, failure " + std::to_string(failure);
+                EXPECT_EQ(whole.transfers, apart.transfers) << row;
+                EXPECT_EQ(whole.code, apart.code) << row;
+                EXPECT_EQ(whole.waiting, apart.waiting) << row;
+            }
+        }
+    }
+}
+
 TEST_F(TextFileWriting, DiskDataLeavesInFullBlocksAndTheRestAtClose)
 {
     TextFile file{};

@@ -1,7 +1,6 @@
 #include "platform/host/files/file_checks.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/host/files/file_errors.h"
@@ -22,14 +21,6 @@ bool is_same_file(const struct stat& one, const struct stat& other)
 bool may_reuse(const struct stat& status)
 {
     return S_ISREG(status.st_mode) && !is_read_only(status) && status.st_nlink <= 1 && status.st_uid == geteuid();
-}
-
-dos::ErrorCode stop_nonblocking(int fd)
-{
-    const int flags = retried(posix.fcntl, fd, F_GETFL, 0);
-    if (flags < 0 || retried(posix.fcntl, fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return close_after(fd, other_error(errno));
-    return 0;
 }
 
 }

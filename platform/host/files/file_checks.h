@@ -16,9 +16,4 @@ bool is_same_file(const struct stat& one, const struct stat& other);
 // would carry the result into another file) and not another user's (who could hold it open).
 bool may_reuse(const struct stat& status);
 
-// Opened without waiting, so that a FIFO or device put under the name cannot hold the program;
-// once the file is known to be a regular file, its transfers go back to the usual kind. On a
-// failure the descriptor is closed.
-dos::ErrorCode stop_nonblocking(int fd);
-
 }

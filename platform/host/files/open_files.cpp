@@ -1,5 +1,6 @@
 #include "platform/host/files/open_files.h"
 
+#include "platform/host/lent_bytes.h"
 #include "platform/host/posix_calls.h"
 
 namespace {
@@ -40,6 +41,7 @@ dos::ErrorCode new_handle(int fd, bool writing, dos::Handle& handle)
                                      .filling = 0,
                                      .behind_code = 0,
                                      .behind_short = false};
+            host::lend_begins(host_buffers[h][0], sizeof host_buffers[h]);
             handle = h;
             return 0;
         }

@@ -10,7 +10,7 @@
 namespace host::files {
 
 constexpr dos::Handle handle_count = 20;
-constexpr uint32_t host_buffer_size = 64 * 1024;
+constexpr uint32_t host_buffer_size = 256 * 1024;
 
 struct OpenFile {
     int fd;

@@ -1,6 +1,6 @@
-// The host's PC text adapter model: its memory regions and cells, the cursor it stores, the CRT
-// controller's port, its start and its watcher. The BIOS video functions (bios.cpp) and memory and
-// port access (machine.cpp) work over it.
+// The host's PC text adapter model: its memory regions and cells, the whole screen's scroll, the
+// cursor it stores, the CRT controller's port, its start and its watcher. The BIOS video functions
+// (bios.cpp) and memory and port access (machine.cpp) work over it.
 #include "platform/host/pc/pc_adapter.h"
 
 #include <string.h>
@@ -21,10 +21,29 @@ constexpr uint16_t colour_crtc_port = 0x3D4;
 constexpr uint16_t monochrome_crtc_port = 0x3B4;
 constexpr uint8_t blank = ' ';
 
-uint8_t* screen_memory()
+VideoMemory& video_memory()
 {
     return mode() == pc::monochrome_text_mode ? adapter.monochrome_memory : adapter.colour_memory;
 }
+
+uint8_t* screen_memory()
+{
+    VideoMemory& video = video_memory();
+    return video.cells + video.top;
+}
+
+uint32_t screen_bytes()
+{
+    return 2 * static_cast<uint32_t>(adapter.rows) * columns();
+}
+
+uint8_t* video_region(VideoMemory& video, uint16_t offset)
+{
+    return offset < screen_bytes() ? video.cells + video.top : video.beyond;
+}
+
+// The model is zero at start: only a later start clears it.
+bool started;
 
 void fill(uint8_t attribute)
 {
@@ -38,9 +57,9 @@ uint8_t* memory_of(uint16_t segment, uint16_t offset)
     if (segment == pc::bios_data_segment && offset < sizeof adapter.bios_data)
         return adapter.bios_data;
     if (segment == pc::colour_video_segment && offset < video_memory_size)
-        return adapter.colour_memory;
+        return video_region(adapter.colour_memory, offset);
     if (segment == pc::monochrome_video_segment && offset < video_memory_size)
-        return adapter.monochrome_memory;
+        return video_region(adapter.monochrome_memory, offset);
     return nullptr;
 }
 
@@ -72,6 +91,19 @@ void blank_cells(uint8_t* cells, size_t bytes, uint8_t attribute)
         memcpy(cells + done, pattern, sizeof pattern);
     for (; done + 1 < bytes; done += 2)
         memcpy(cells + done, pattern, 2);
+}
+
+void turn_screen_up(uint8_t lines, uint8_t attribute)
+{
+    VideoMemory& video = video_memory();
+    const uint32_t bytes = screen_bytes();
+    const uint32_t turned = 2 * static_cast<uint32_t>(lines) * columns();
+    if (video.top + turned + bytes > sizeof video.cells) {
+        memmove(video.cells, video.cells + video.top, bytes);
+        video.top = 0;
+    }
+    video.top += turned;
+    blank_cells(video.cells + video.top + bytes - turned, turned, attribute);
 }
 
 void store_cursor(uint8_t row, uint8_t column)
@@ -127,7 +159,9 @@ ShownScreen shown_screen()
 
 void start_adapter(const AdapterStart& start)
 {
-    adapter = PcAdapter{};
+    if (started)
+        memset(&adapter, 0, sizeof adapter);
+    started = true;
     adapter.bios_data[pc::video_mode_offset] = start.mode;
     adapter.bios_data[pc::column_count_offset] = start.columns;
     uint16_t port = start.mode == pc::monochrome_text_mode ? monochrome_crtc_port : colour_crtc_port;

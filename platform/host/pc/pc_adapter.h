@@ -10,11 +10,22 @@
 namespace host {
 
 constexpr uint16_t video_memory_size = 0x8000;
+// How far the screen's cells slide before they are moved back to the start at once.
+constexpr uint32_t video_slide_room = 0x10000;
+
+// One adapter's video memory. A scroll of the whole screen turns its rows by sliding where the
+// screen starts, rather than moving every cell: the screen's cells lie from top in cells, and the
+// memory past them (other pages) in beyond, at its own offsets.
+struct VideoMemory {
+    uint8_t cells[video_memory_size + video_slide_room];
+    uint32_t top;
+    uint8_t beyond[video_memory_size];
+};
 
 struct PcAdapter {
-    uint8_t bios_data[256];                        // segment 0040h
-    uint8_t colour_memory[video_memory_size];      // B800h
-    uint8_t monochrome_memory[video_memory_size];  // B000h
+    uint8_t bios_data[256];         // segment 0040h
+    VideoMemory colour_memory;      // B800h
+    VideoMemory monochrome_memory;  // B000h
     uint8_t crtc_index;
     uint8_t crtc_registers[32];
     uint8_t status;  // bit 0 toggles on every read, as a retrace comes and goes
@@ -82,13 +93,17 @@ void tell(Event AdapterWatcher::*event, Arguments... arguments)
         (adapter_watcher->*event)(arguments...);
 }
 
-// The memory region of a segment and offset, null outside the BIOS data area and video memory.
+// The memory region of a segment and offset, null outside the BIOS data area and video memory:
+// the byte is the region's at that offset. The screen's cells and the video memory past them are
+// regions of their own.
 uint8_t* memory_of(uint16_t segment, uint16_t offset);
 
 uint8_t mode();
 uint8_t columns();
 uint8_t* cell(uint8_t row, uint8_t column);
 void blank_cells(uint8_t* cells, size_t bytes, uint8_t attribute);
+// Scrolls the whole screen up by lines rows (1 to rows - 1), the new rows blank in attribute.
+void turn_screen_up(uint8_t lines, uint8_t attribute);
 void store_cursor(uint8_t row, uint8_t column);
 
 // Asks the watcher where an unplaced cursor goes.
