@@ -1,8 +1,17 @@
+// The comparison lends the writer room of its own, as a platform lends a disk file room, so that
+// the written bytes gather there block after block and are compared in long runs, not a block at
+// a time.
 #include "textfile/comparing_device.h"
 
 #include "platform/dos.h"
 
 namespace {
+
+// The written bytes waiting to be compared: gathered[0] up to gathered[waiting]. Room is lent
+// while lent_room_size bytes of it are left.
+constexpr uint16_t gathered_size = 16 * 1024;
+uint8_t gathered[gathered_size];
+uint16_t waiting;
 
 // The named file's bytes lie at reference + taken up to reference + loaded: in reference_buffer,
 // or where the platform lent them.
@@ -30,12 +39,13 @@ bool reference_available(TextFile& file)
     return done > 0;
 }
 
-// The first difference decides: the rest is let through unlooked at. Always 0.
-uint16_t compare_written(TextFile& file)
+// Compares the waiting bytes with the file's next ones; the first difference decides, and the
+// rest is let through unlooked at.
+void compare_waiting(TextFile& file)
 {
-    const uint8_t* written = file.buffer_in_use;
-    uint16_t count = file.buffer_pos;
-    file.buffer_pos = 0;
+    const uint8_t* written = gathered;
+    uint16_t count = waiting;
+    waiting = 0;
     while (count > 0 && comparison.outcome == ComparisonOutcome::same) {
         if (!reference_available(file)) {
             if (comparison.outcome == ComparisonOutcome::same)
@@ -50,6 +60,17 @@ uint16_t compare_written(TextFile& file)
         written += chunk;
         count = static_cast<uint16_t>(count - chunk);
     }
+}
+
+// The block joins the waiting bytes, and the room after them is lent for the next one; once too
+// little is left, they are compared and the room starts over. Always 0.
+uint16_t gather_written(TextFile& file)
+{
+    waiting = static_cast<uint16_t>(waiting + file.buffer_pos);
+    file.buffer_pos = 0;
+    if (gathered_size - waiting < dos::lent_room_size)
+        compare_waiting(file);
+    file.buffer_in_use = gathered + waiting;
     return 0;
 }
 
@@ -57,6 +78,7 @@ uint16_t compare_written(TextFile& file)
 // own failure only.
 uint16_t finish_comparison(TextFile& file)
 {
+    compare_waiting(file);
     if (comparison.outcome == ComparisonOutcome::same && reference_available(file))
         comparison.outcome = ComparisonOutcome::different;
     return dos::close_file(file.handle);
@@ -65,6 +87,7 @@ uint16_t finish_comparison(TextFile& file)
 uint16_t comparison_open(TextFile& file)
 {
     comparison = Comparison{ComparisonOutcome::same, 0};
+    waiting = 0;
     taken = 0;
     loaded = 0;
     file.handle = 0;
@@ -75,7 +98,8 @@ uint16_t comparison_open(TextFile& file)
     if (code != 0)
         return code;
     file.handle = handle;
-    file.transfer_fn = compare_written;
+    file.buffer_in_use = gathered;
+    file.transfer_fn = gather_written;
     file.flush_fn = nullptr;
     file.close_fn = finish_comparison;
     return 0;

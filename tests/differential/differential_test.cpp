@@ -227,8 +227,13 @@ TEST(CheckAgreesWithARun, OnRandomFilesAndTheLargeFile)
             return;
     }
     const char* large = getenv("ZELMOR_DIFFERENTIAL_LARGE_FILE");
-    if (large != nullptr)
-        expect_check_agrees("the large file", read_file(large));
+    if (large == nullptr)
+        return;
+    // Its result, the same over all its length, and the result with one blank before its last
+    // line end, a difference only at its end.
+    const std::string result = expect_check_agrees("the large file", read_file(large));
+    expect_check_agrees("the large file once normalised", result);
+    expect_check_agrees("the large file with a blank at its end", result.substr(0, result.size() - 2) + " \r\n");
 }
 
 TEST_F(Differential, EdgeFilesGiveTheSameOutcome)
