@@ -34,6 +34,6 @@ void check_break()
     for (uint8_t character : shown)
         put_through_bios(character);
     // A log of the messages tells why the run ended, as the screen does.
-    platform::console_transcript(shown, sizeof shown);
+    platform::console_transcript(shown, sizeof shown, platform::ControlCodes::acted_on);
     stop_without_report(break_exit_status);
 }

@@ -23,8 +23,8 @@ uint16_t console_write(TextFile& file)
 {
     uint16_t count = file.buffer_pos;
     file.buffer_pos = 0;
-    platform::console_transcript(file.buffer_in_use, count);
-    put_on_screen(file.buffer_in_use, count);
+    platform::console_transcript(file.buffer_in_use, count, platform::ControlCodes::acted_on);
+    put_on_screen(file.buffer_in_use, count, platform::ControlCodes::acted_on);
     check_break();
     return 0;
 }
@@ -63,6 +63,14 @@ void bind_console(TextFile& file)
     file.name[0] = 0;
     file.name_too_long = false;
     file.open_fn = console_open;
+}
+
+void write_shown_as_glyphs(TextFile& console, ByteView text)
+{
+    console_write(console);
+    platform::console_transcript(text.data, text.length, platform::ControlCodes::shown);
+    put_on_screen(text.data, text.length, platform::ControlCodes::shown);
+    check_break();
 }
 
 void console_init()

@@ -51,10 +51,24 @@ void feed_line(Cursor& cursor)
 // The characters with a cursor rule of their own; every other one is stored as a cell.
 using CursorRuleCharacters = byte_runs::ByteSet<bell, backspace, line_feed, carriage_return>;
 
+// Whether a character goes through its cursor rule: only where control codes are acted on.
+constexpr bool has_cursor_rule(uint8_t character, platform::ControlCodes codes)
+{
+    return codes == platform::ControlCodes::acted_on && CursorRuleCharacters::contains(character);
+}
+
 // The one set of cursor rules, whichever way the cell itself is written (store(cursor, character)).
 template<typename StoreCell>
-void advance(Cursor& cursor, uint8_t character, StoreCell store)
+void advance(Cursor& cursor, uint8_t character, platform::ControlCodes codes, StoreCell store)
 {
+    if (!has_cursor_rule(character, codes)) {
+        store(cursor, character);
+        if (++cursor.column >= screen.columns) {
+            cursor.column = 0;
+            feed_line(cursor);
+        }
+        return;
+    }
     switch (character) {
     case bell:
         bios::teletype(bell);
@@ -66,15 +80,8 @@ void advance(Cursor& cursor, uint8_t character, StoreCell store)
     case line_feed:
         feed_line(cursor);
         break;
-    case carriage_return:
+    default:  // carriage return
         cursor.column = 0;
-        break;
-    default:
-        store(cursor, character);
-        if (++cursor.column >= screen.columns) {
-            cursor.column = 0;
-            feed_line(cursor);
-        }
         break;
     }
 }
@@ -130,8 +137,10 @@ struct VideoMemory {
 
 // How many of the characters, up to limit, are stored as cells and leave the cursor on its row:
 // they need none of the cursor rules but the step to the right.
-uint16_t plain_cells(const uint8_t* characters, uint16_t limit)
+uint16_t plain_cells(const uint8_t* characters, uint16_t limit, platform::ControlCodes codes)
 {
+    if (codes == platform::ControlCodes::shown)
+        return limit;
     return byte_runs::find_first<CursorRuleCharacters>(characters, limit);
 }
 
@@ -169,7 +178,7 @@ void prepare_screen()
     text_attribute = static_cast<uint8_t>((bios::read_cell() >> 8) & ~attribute_blink);
 }
 
-void put_on_screen(const uint8_t* characters, uint16_t count)
+void put_on_screen(const uint8_t* characters, uint16_t count, platform::ControlCodes codes)
 {
     if (count == 0)
         return;
@@ -185,14 +194,14 @@ void put_on_screen(const uint8_t* characters, uint16_t count)
             limit = 0;
         else if (limit > before_last_column)
             limit = static_cast<uint16_t>(before_last_column);
-        const uint16_t run = screen.wait_for_retrace ? 0 : plain_cells(characters + i, limit);
+        const uint16_t run = screen.wait_for_retrace ? 0 : plain_cells(characters + i, limit, codes);
         if (run > 0) {
             video_memory.store_run(cursor, characters + i, run);
             cursor.column = static_cast<uint8_t>(cursor.column + run);
             i = static_cast<uint16_t>(i + run);
             continue;
         }
-        advance(cursor, characters[i++], video_memory);
+        advance(cursor, characters[i++], codes, video_memory);
     }
     move_hardware_cursor(cursor);
 }
@@ -201,7 +210,7 @@ void put_through_bios(uint8_t character)
 {
     Cursor cursor;
     bios::get_cursor(cursor.row, cursor.column);
-    advance(cursor, character, store_through_bios);
+    advance(cursor, character, platform::ControlCodes::acted_on, store_through_bios);
     bios::set_cursor(cursor.row, cursor.column);
 }
 

@@ -7,11 +7,13 @@ namespace {
 ByteView message_name;
 bool at_line_start;
 
+// A name's control codes are shown as glyphs, as the console shows a name: a line feed in it
+// ends no line.
 void put_name()
 {
     static const uint8_t separator[] = {':', ' '};
-    platform::console_transcript(message_name.data, message_name.length);
-    platform::console_transcript(separator, sizeof separator);
+    platform::console_transcript(message_name.data, message_name.length, platform::ControlCodes::shown);
+    platform::console_transcript(separator, sizeof separator, platform::ControlCodes::acted_on);
 }
 
 // Each line that begins in the buffered characters gets the name in front. Always 0.
@@ -23,7 +25,8 @@ uint16_t write_messages(TextFile& file)
     uint16_t start = 0;
     for (uint16_t i = 0; i < count; ++i) {
         if (at_line_start) {
-            platform::console_transcript(characters + start, static_cast<uint16_t>(i - start));
+            platform::console_transcript(
+                characters + start, static_cast<uint16_t>(i - start), platform::ControlCodes::acted_on);
             start = i;
             put_name();
             at_line_start = false;
@@ -31,7 +34,8 @@ uint16_t write_messages(TextFile& file)
         if (characters[i] == line_feed)
             at_line_start = true;
     }
-    platform::console_transcript(characters + start, static_cast<uint16_t>(count - start));
+    platform::console_transcript(
+        characters + start, static_cast<uint16_t>(count - start), platform::ControlCodes::acted_on);
     return 0;
 }
 

@@ -21,7 +21,7 @@ platform::LineNumber line_number;
 [[noreturn]] void refuse_missing_file(ByteView word)
 {
     standard_output.write_text(literal_view(could_not_locate_text), 0);
-    standard_output.write_text(word, 0);
+    write_shown_as_glyphs(standard_output, word);
     standard_output.end_line();
     check_io(CheckedStep::could_not_locate);
     stop_program(0, CheckedStep::none);

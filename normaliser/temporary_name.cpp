@@ -3,16 +3,15 @@
 #include <stdint.h>
 
 #include "platform/byte_view.h"
+#include "platform_limits.h"
 
 namespace {
 
-bool ends_directory(uint8_t character)
+// A character of a name as the platform compares it.
+uint8_t compared(uint8_t character)
 {
-    return character == '\\' || character == '/' || character == ':';
-}
-
-uint8_t upper_case(uint8_t character)
-{
+    if (platform::name_case == platform::NameCase::exact)
+        return character;
     return character >= 'a' && character <= 'z' ? static_cast<uint8_t>(character - 'a' + 'A') : character;
 }
 
@@ -22,7 +21,7 @@ constexpr ByteView own_name = {own_name_text, sizeof own_name_text - 1};
 uint16_t directory_length_of(ByteView file_name)
 {
     uint16_t length = file_name.length;
-    while (length > 0 && !ends_directory(file_name.data[length - 1]))
+    while (length > 0 && !platform::ends_folder(file_name.data[length - 1]))
         --length;
     return length;
 }
@@ -51,7 +50,7 @@ bool is_temporary_name(ByteView file_name)
     if (file_name.length - directory_length != own_name.length)
         return false;
     for (uint16_t i = 0; i < own_name.length; ++i) {
-        if (upper_case(file_name.data[directory_length + i]) != own_name.data[i])
+        if (compared(file_name.data[directory_length + i]) != own_name.data[i])
             return false;
     }
     return true;

@@ -12,9 +12,10 @@ struct TemporaryName {
     ByteView view;
 };
 
-// "~ZELMOR~.TMP" in the directory of the named file, so the result replaces the file by a
-// rename within one directory.
+// "~ZELMOR~.TMP" in the directory of the named file (its path up to the last character that ends a
+// folder on this platform), so the result replaces the file by a rename within one directory.
 void make_temporary_name(ByteView file_name, TemporaryName& temporary);
 
-// True when the last part of the name is the temporary file's own name, in any case.
+// True when the last part of the name is the temporary file's own name, as the platform compares
+// names.
 bool is_temporary_name(ByteView file_name);

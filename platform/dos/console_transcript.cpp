@@ -3,7 +3,7 @@
 
 namespace platform {
 
-void console_transcript(const uint8_t*, uint16_t)
+void console_transcript(const uint8_t*, uint16_t, ControlCodes)
 {
 }
 

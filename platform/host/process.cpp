@@ -34,7 +34,7 @@ int terminate_action_count;
 void finish_process()
 {
     host::flush_open_files();
-    host::flush_console_log();
+    host::finish_console_log();
     while (terminate_action_count > 0)
         terminate_actions[--terminate_action_count]();
 }
@@ -138,7 +138,8 @@ ByteView command_word(uint16_t n)
 void direct_console_output(uint8_t character)
 {
     host::at_dos_call();
-    host::flush_console_log();
+    host::finish_console_log();
+    host::hold_terminal_for_report();
     // A standard output that cannot take it (a reader that has gone, say) loses the character.
     host::retried(host::posix.write, STDOUT_FILENO, static_cast<const void*>(&character), size_t{1});
 }

@@ -2,11 +2,9 @@
 # Every C++ source and header of the program, its tests and benchmarks is as clang-format writes it
 # with the tree's .clang-format. Fix with: clang-format -i FILE...
 set -euo pipefail
+source "$(dirname "$0")/skipping"
 formatter=$(command -v clang-format-14 || command -v clang-format || true)
-if [ -z "$formatter" ]; then
-  echo "skipped: clang-format is not installed"
-  exit 0
-fi
+[ -n "$formatter" ] || skip_stage "clang-format is not installed"
 folders=()
 for folder in textfile normaliser console platform tests bench; do
   [ -d "$folder" ] && folders+=("$folder")

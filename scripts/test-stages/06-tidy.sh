@@ -5,11 +5,9 @@
 # (both configured here when they are not). The files are checked side by side, each into a log
 # of its own, and the logs are printed whole one after another.
 set -euo pipefail
+source "$(dirname "$0")/skipping"
 tidy=$(command -v clang-tidy-14 || command -v clang-tidy || true)
-if [ -z "$tidy" ]; then
-  echo "skipped: clang-tidy is not installed"
-  exit 0
-fi
+[ -n "$tidy" ] || skip_stage "clang-tidy is not installed"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --preset dos >/dev/null
 # clang has no word for two of g++'s DOS flags, which only steer code generation: the DOS

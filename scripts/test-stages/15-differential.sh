@@ -3,12 +3,11 @@
 # messages, reports and exit status over thousands of random and edge files and the benchmark's
 # generated file. Skipped when the tree has no git history holding that commit.
 set -euo pipefail
+source "$(dirname "$0")/skipping"
 reference=fe08899
 jobs=$(nproc)
-if ! git rev-parse -q --verify "$reference^{commit}" >/dev/null 2>&1; then
-  echo "skipped: no git history holding commit $reference, the reference build's source"
-  exit 0
-fi
+git rev-parse -q --verify "$reference^{commit}" >/dev/null 2>&1 ||
+  skip_stage "no git history holding commit $reference, the reference build's source"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs" --target zelmor zelmor_differential_tests
 

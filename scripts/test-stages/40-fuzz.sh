@@ -4,10 +4,8 @@
 # stage and is copied into the target's corpus folder, to be committed with the fix: from then on
 # the corpus replay of every build runs it.
 set -euo pipefail
-if ! command -v clang++ >/dev/null; then
-  echo "skipped: clang++ is not installed"
-  exit 0
-fi
+source "$(dirname "$0")/require-tools"
+require_tools "the fuzz targets" clang++
 seconds=${ZELMOR_FUZZ_SECONDS:-60}
 targets=(pass number_text text_reader)
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMOR_WITH_DOS=OFF -DCMAKE_CXX_COMPILER=clang++ \

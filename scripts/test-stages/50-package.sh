@@ -12,6 +12,7 @@
 # the unpacked package, its copyright file, changelog and hardening-check; dpkg's installation and
 # the installed program's runs.
 set -euo pipefail
+source "$(dirname "$0")/skipping"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -43,13 +44,23 @@ check_manual_page() {
   local page=$1
   if have man; then
     renders_cleanly "man --warnings -l $page" env MANWIDTH=80 man --warnings -l "$page"
+    # Read at 80 columns: no line is wider, and none ends in a word cut by a hyphen.
+    local broken
+    broken=$(MANWIDTH=80 man -l "$page" 2>/dev/null |
+      LC_ALL=C.UTF-8 awk 'length($0) > 80 || /[[:alpha:]](-|\xE2\x80\x90)$/ {print NR ": " $0}')
+    if [ -n "$broken" ]; then
+      fail "$page at 80 columns has lines too wide or broken mid-word:"
+      echo "$broken"
+    else
+      echo "ok: $page reads at 80 columns without a word broken"
+    fi
   else
-    echo "skipping the man check of $page: man (package man-db) is not installed"
+    skip_part "the man check of $page: man (package man-db) is not installed"
   fi
   if have groff; then
     renders_cleanly "groff -ww -man -z $page" groff -ww -man -z "$page"
   else
-    echo "skipping the groff check of $page: groff (package groff-base) is not installed"
+    skip_part "the groff check of $page: groff (package groff-base) is not installed"
   fi
 }
 
@@ -145,9 +156,8 @@ check_documents "" "$elsewhere"
 
 for tool in dpkg-deb dpkg-shlibdeps; do
   if ! have "$tool"; then
-    echo "skipping the Debian package: $tool (package dpkg-dev) is not installed"
-    [ $failures -eq 0 ]
-    exit
+    [ $failures -eq 0 ] || exit 1
+    skip_stage "the Debian package: $tool (package dpkg-dev) is not installed"
   fi
 done
 
@@ -187,7 +197,7 @@ if have lintian; then
     fail "lintian reports errors or warnings (above)"
   fi
 else
-  echo "skipping lintian: it is not installed (package lintian)"
+  skip_part "lintian: it is not installed (package lintian)"
 fi
 
 unpacked=$scratch/unpacked
@@ -225,21 +235,27 @@ if have hardening-check; then
     fail "hardening-check finds the program without some hardening (above)"
   fi
 else
-  echo "skipping hardening-check: it is not installed (package devscripts)"
+  skip_part "hardening-check: it is not installed (package devscripts)"
 fi
 
-# A real installation by dpkg, into a root of its own whose database knows no other package.
-root=$scratch/root
-mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
-touch "$root/var/lib/dpkg/status"
-if dpkg --root="$root" --log=/dev/null --force-depends --install "$package" >"$scratch/dpkg.log" 2>&1 &&
-  dpkg --root="$root" --status zelmor | grep -qx "Status: install ok installed"; then
-  echo "ok: dpkg installs the package"
+# A real installation by dpkg, into a root of its own whose database knows no other package. dpkg
+# installs only as root; otherwise the unpacked package's program stands for the installed one.
+root=$unpacked
+if [ "$(id -u)" -ne 0 ]; then
+  skip_part "not root: dpkg's installation into a scratch root (the unpacked package's program is run instead)"
 else
-  fail "dpkg could not install the package:"
-  cat "$scratch/dpkg.log"
+  root=$scratch/root
+  mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+  touch "$root/var/lib/dpkg/status"
+  if dpkg --root="$root" --log=/dev/null --force-depends --install "$package" >"$scratch/dpkg.log" 2>&1 &&
+    dpkg --root="$root" --status zelmor | grep -qx "Status: install ok installed"; then
+    echo "ok: dpkg installs the package"
+  else
+    fail "dpkg could not install the package:"
+    cat "$scratch/dpkg.log"
+  fi
+  expect_file "$root/usr/bin/zelmor"
 fi
-expect_file "$root/usr/bin/zelmor"
 
 # The installed program on the sample file: the result, the warning on standard error, no report.
 work=$scratch/work
@@ -274,4 +290,5 @@ cmp -s "$work/--help" <(printf 'kept\r\n') || fail "zelmor ./--help did not norm
 [ $failures -ne 0 ] || echo "ok: --help and --version answer, ./--help is a file"
 
 [ $failures -eq 0 ] && echo "package: every check passed" || echo "package: $failures checks failed"
-[ $failures -eq 0 ]
+[ $failures -eq 0 ] || exit 1
+end_stage

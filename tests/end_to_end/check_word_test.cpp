@@ -276,7 +276,7 @@ TEST(CheckWord, LeavesTheScreenAndShowsNamesAsGlyphs)
     if (!TmuxTerminal::available())
         GTEST_SKIP() << "tmux is not installed: the terminal tests need it (scripts/packages)";
     ScratchFolder folder;
-    const std::string odd_name = "we\x01ird\x1b[2J.txt";
+    const std::string odd_name = "we\x01ird\n\x1b[2J.txt";
     write_file(folder / odd_name, long_line + "\r\n");
     write_file(folder / "good.txt", normalised);
     TmuxTerminal terminal(80, 25);
@@ -285,8 +285,8 @@ TEST(CheckWord, LeavesTheScreenAndShowsNamesAsGlyphs)
     EXPECT_EQ(run.exit_status, 1);
     ASSERT_GE(run.rows.size(), 3u);
     EXPECT_EQ(run.rows[0], "shown before");
-    EXPECT_EQ(run.rows[1], "we☺ird←[2J.txt: " + too_long_warning(1));
-    EXPECT_EQ(run.rows[2], "we☺ird←[2J.txt");
+    EXPECT_EQ(run.rows[1], "we☺ird◙←[2J.txt: " + too_long_warning(1));
+    EXPECT_EQ(run.rows[2], "we☺ird◙←[2J.txt");
 }
 
 }

@@ -74,6 +74,36 @@ TEST(FilePlacement, HardLinkKeepsTheOldContent)
     EXPECT_EQ(read_file(folder / "other-name.txt"), input_text) << "the replacement breaks a hard link";
 }
 
+// On Linux only a slash ends a folder, and names differ in case: a colon or a backslash is part of
+// the file's own name, and only "~ZELMOR~.TMP" itself is the temporary file.
+TEST(FilePlacement, OnlyASlashEndsAFolderAndNamesKeepTheirCase)
+{
+    struct Row {
+        const char* name;
+        mode_t mode;
+        int exit_status;
+        std::vector<std::string> left;  // the folder's names afterwards
+    };
+    const Row rows[] = {
+        {"a:b.txt", 0644, 0, {"a:b.txt"}},
+        {"a:b.txt", 0444, 5, {"a:b.txt", "~ZELMOR~.TMP"}},
+        {"a\\b.txt", 0444, 5, {"a\\b.txt", "~ZELMOR~.TMP"}},
+        {"x:~ZELMOR~.TMP", 0644, 0, {"x:~ZELMOR~.TMP"}},
+        {"x\\~ZELMOR~.TMP", 0644, 0, {"x\\~ZELMOR~.TMP"}},
+        {"~zelmor~.tmp", 0644, 0, {"~zelmor~.tmp"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " mode " + std::to_string(row.mode));
+        ScratchFolder folder;
+        write_file(folder / row.name, input_text);
+        ASSERT_EQ(chmod((folder / row.name).c_str(), row.mode), 0);
+        RunResult run = run_zelmor({row.name}, folder.path());
+        EXPECT_EQ(run.exit_status, row.exit_status) << run.standard_output;
+        EXPECT_EQ(read_file(folder / row.name), row.exit_status == 0 ? result_text : input_text);
+        EXPECT_EQ(folder_names(folder.path()), row.left);
+    }
+}
+
 struct ModeRow {
     mode_t mode;
     uid_t owner;  // changed only as root

@@ -3,6 +3,7 @@
 // that the terminal never takes.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -12,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -30,16 +32,19 @@ const std::string long_line(70, 'x');
 constexpr auto longest_run = std::chrono::seconds(30);
 
 enum class Reading : uint8_t { read, never_read };
+// once: the answer, typed once; flood: bytes typed without end from the question on.
+enum class Answering : uint8_t { once, flood };
 
 struct OwnRun {
     int exit_status = -1;
+    milliseconds after_question{0};  // from the first question seen to the run's end
     std::string output;
     std::string input_left;  // bytes the terminal still held for a reader after the run
 };
 
 // Runs the program with the pty as its controlling terminal and standard streams. An answer to a
 // cursor question is typed answer_delay after the question is seen (never when negative); keys
-// typed_first are typed as soon as it is seen.
+// typed_first are typed as soon as it is seen. A flood is typed as fast as the terminal takes it.
 class OwnTerminal {
 public:
     OwnTerminal()
@@ -74,11 +79,15 @@ public:
         return pid_;
     }
 
-    OwnRun finish(Reading reading, milliseconds answer_delay, const std::string& typed_first = "")
+    OwnRun finish(Reading reading, milliseconds answer_delay, const std::string& typed_first = "",
+                  Answering answering = Answering::once)
     {
         OwnRun run;
         const auto deadline = Clock::now() + longest_run;
         Clock::time_point answer_at = Clock::time_point::max();
+        Clock::time_point first_question = Clock::time_point::max();
+        std::atomic<bool> flooding_done{false};
+        std::thread flooder;
         size_t questions_answered = 0;
         int status = 0;
         while (waitpid(pid_, &status, WNOHANG) == 0) {
@@ -95,6 +104,12 @@ public:
             size_t asked = 0;
             for (size_t at = run.output.find(question); at != std::string::npos; at = run.output.find(question, at + 1))
                 ++asked;
+            if (asked > 0 && first_question == Clock::time_point::max())
+                first_question = Clock::now();
+            if (asked > 0 && answering == Answering::flood && !flooder.joinable())
+                flooder = std::thread([&] { flood_until(flooding_done); });
+            if (answering == Answering::flood)
+                continue;
             if (asked > questions_answered && answer_at == Clock::time_point::max() && answer_delay.count() >= 0) {
                 answer_at = Clock::now() + answer_delay;
                 EXPECT_EQ(write(master_, typed_first.data(), typed_first.size()),
@@ -107,6 +122,11 @@ public:
                 answer_at = Clock::time_point::max();
             }
         }
+        if (first_question != Clock::time_point::max())
+            run.after_question = std::chrono::duration_cast<milliseconds>(Clock::now() - first_question);
+        flooding_done = true;
+        if (flooder.joinable())
+            flooder.join();
         while (read_output(run.output, 50)) {
         }
         run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -124,6 +144,19 @@ public:
     }
 
 private:
+    // Types bytes as fast as the terminal takes them, each write a start of an answer that never ends.
+    void flood_until(const std::atomic<bool>& done)
+    {
+        std::string flood = "\x1B[";
+        flood.append(65534, '7');
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+        while (!done) {
+            pollfd room{master_, POLLOUT, 0};
+            if (poll(&room, 1, 10) == 1 && write(master_, flood.data(), flood.size()) < 0 && errno != EAGAIN)
+                return;
+        }
+    }
+
     bool read_output(std::string& output, int wait_ms)
     {
         pollfd ready{master_, POLLIN, 0};
@@ -196,6 +229,34 @@ TEST(OwnTerminal, AskedOnlyWhenNeededAndAnswersNeverLeftOver)
             EXPECT_EQ(run.input_left, run_case.typed);
         EXPECT_EQ(run.output.find("5;1R"), std::string::npos) << "the answer was echoed";
     }
+}
+
+// However many bytes come while the answer is awaited, the run waits its short while and no more.
+TEST(OwnTerminal, FloodOfBytesDoesNotHoldTheRun)
+{
+    ScratchFolder folder;
+    OwnTerminal terminal;
+    terminal.start(folder.path(), "nofile");
+    const OwnRun run = terminal.finish(Reading::read, milliseconds(0), "", Answering::flood);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_NE(run.output.find("nofile"), std::string::npos) << run.output;
+    EXPECT_LT(run.after_question, milliseconds(2000)) << "the flood held the run";
+}
+
+// A name's control codes reach the terminal as the glyphs for them: no bell rings, and neither a
+// backspace nor a CR or an LF moves the cursor over the message.
+TEST(OwnTerminal, NameReachesItAsGlyphs)
+{
+    ScratchFolder folder;
+    OwnTerminal terminal;
+    terminal.start(folder.path(),
+                   "a\x07"
+                   "b\x08"
+                   "c\rd\ne");
+    const OwnRun run = terminal.finish(Reading::read, milliseconds(0));
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_NE(run.output.find("a\u2022b\u25D8c\u266Ad\u25D9e"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find_first_of("\x07\x08"), std::string::npos) << run.output;
 }
 
 // A terminal that takes no more output does not keep the run from ending in its orderly way at a

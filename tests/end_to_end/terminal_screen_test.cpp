@@ -258,16 +258,18 @@ TEST(TerminalScreen, DumbTerminalGetsPlainLines)
     }
 }
 
-// No byte of a name reaches the terminal raw: each shows as the PC font's glyph for its code, but
-// for the bell, the backspace, CR and LF, which act as on the PC.
+// No byte of a name reaches the terminal raw: each shows as the PC font's glyph for its code, the
+// bell, the backspace, CR and LF too, so nothing of the name moves over the message.
 // In a locale whose character set is not UTF-8, a glyph it lacks shows as an ASCII stand-in.
 TEST(TerminalScreen, ShowsEveryCodeAsItsGlyph)
 {
     if (!TmuxTerminal::available())
         GTEST_SKIP() << "tmux is not installed: the terminal tests need it (scripts/packages)";
     const std::vector<std::pair<std::string, std::string>> locales = {
-        {"LC_ALL=C.UTF-8", "Could not locate a\u25CBb\u0398\u263A\u2302\u00A0\u2190[31mred\u2190]0;titlE\u2642\u2640"},
-        {"LC_ALL=C", "Could not locate aobOo^ <[31mred<]0;titlEmf"},
+        {"LC_ALL=C.UTF-8",
+         "Could not locate a\u25CBb\u0398\u263A\u2302\u00A0\u2190[31mred\u2190]0;title\u2022\u25D8E\u2642\u2640"
+         "\u266A\u25D9x"},
+        {"LC_ALL=C", "Could not locate aobOo^ <[31mred<]0;title*#Emfd#x"},
     };
     for (const auto& [locale, shown] : locales) {
         SCOPED_TRACE(locale);
@@ -277,7 +279,7 @@ TEST(TerminalScreen, ShowsEveryCodeAsItsGlyph)
                        {locale,
                         ZELMOR_BINARY,
                         "a\tb\xE9\x01\x7F\xFF\x1B[31mred\x1B]0;title\x07\x08"
-                        "E\x0B\x0C"},
+                        "E\x0B\x0C\r\nx"},
                        folder.path());
         TerminalRun run = terminal.finish();
         EXPECT_EQ(run.exit_status, 0);

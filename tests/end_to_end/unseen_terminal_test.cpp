@@ -18,7 +18,7 @@ TEST(UnseenTerminal, MessageLinesShowEveryByteAsItsGlyph)
     int master = -1;
     int terminal = -1;
     ASSERT_EQ(openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
-    const std::string name = "x\x1b[31mred\t";
+    const std::string name = "x\x1b[31mred\t\x07\x08\r\ny";
     const pid_t child = start_child([&] {
         setsid();  // no controlling terminal: the pty is not the program's own
         int nothing = open("/dev/null", O_RDWR);
@@ -34,8 +34,9 @@ TEST(UnseenTerminal, MessageLinesShowEveryByteAsItsGlyph)
     close(terminal);
     const std::string shown = read_to_end(master);
     EXPECT_EQ(wait_for_child(child).exit_status, 0);
-    // ESC shows as U+2190 and the tab as U+25CB; the tty turns the LF into CR LF.
-    EXPECT_EQ(shown, "Could not locate x\u2190[31mred\u25CB\r\n");
+    // ESC shows as U+2190, the tab as U+25CB, the bell, the backspace, CR and LF as U+2022,
+    // U+25D8, U+266A and U+25D9; the tty turns the line's own LF into CR LF.
+    EXPECT_EQ(shown, "Could not locate x\u2190[31mred\u25CB\u2022\u25D8\u266A\u25D9y\r\n");
 }
 
 }

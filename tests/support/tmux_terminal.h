@@ -63,6 +63,8 @@ public:
     std::vector<std::string> history() const;
     // The settings of the pane's terminal now.
     struct termios settings() const;
+    // The path of the pane's terminal device.
+    std::string pane_terminal() const;
 
 private:
     void launch(const std::string& folder, const std::vector<std::string>& pane_command);
@@ -71,7 +73,6 @@ private:
     size_t input_waiting() const;
     // Waits, at most the longest wait, for the pane to signal the channel; false when it never did.
     bool wait_for_channel(const char* channel) const;
-    std::string pane_terminal() const;
 
     int columns_;
     int rows_;

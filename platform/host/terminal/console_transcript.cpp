@@ -1,7 +1,9 @@
 // Each console message line goes to standard error in one write, for logs and pipes; when standard
 // error is the terminal that shows the screen, the screen alone shows it. Several whole lines may
 // share a write, held back only until the program next touches a file or ends, so a log shared by
-// several runs never gets a line torn apart and still sees the messages in their order.
+// several runs never gets a line torn apart and still sees the messages in their order. A terminal
+// that shows no screen of this run gets the lines while no other run holds it, and they wait
+// meanwhile: at the end, or when the lines held back fill their batch, the run waits its turn.
 #include "platform/console_transcript.h"
 
 #include <string.h>
@@ -10,6 +12,7 @@
 #include "platform/host/host_signals.h"
 #include "platform/host/terminal/console_transcript.h"
 #include "platform/host/terminal/cp437_glyphs.h"
+#include "platform/host/terminal/terminal.h"
 #include "platform/host/terminal/terminal_display.h"
 #include "platform/host/write_all.h"
 
@@ -32,11 +35,32 @@ bool to_terminal()
     return is_terminal;
 }
 
+enum class BatchWait : uint8_t { if_free, until_free };
+
+// The lines held back go out in one write; to a terminal only while this run holds it, which it
+// waits for or not.
+void write_batch(BatchWait wait)
+{
+    if (batch_length == 0)
+        return;
+    if (to_terminal()) {
+        const bool taken = host::take_terminal_for_lines(wait == BatchWait::if_free ? host::LinesTake::try_once
+                                                                                    : host::LinesTake::wait);
+        // Held by another run, the lines wait; a wait that a break or a termination request ended
+        // (the run is ending) writes them all the same.
+        if (!taken && wait == BatchWait::if_free)
+            return;
+    }
+    host::write_all(STDERR_FILENO, batch, batch_length);  // a log that cannot take them loses the lines
+    batch_length = 0;
+    host::release_terminal_for_lines();
+}
+
 // Room for size bytes at the end of the batch, which is written out first if they would not fit.
 uint8_t* room_in_batch(uint16_t size)
 {
     if (batch_length + size > batch_size)
-        host::flush_console_log();
+        write_batch(BatchWait::until_free);
     uint8_t* room = batch + batch_length;
     batch_length = static_cast<uint16_t>(batch_length + size);
     return room;
@@ -58,7 +82,7 @@ void put_line(const uint8_t* text, uint16_t length, bool line_end)
     if (line_end)
         shown[used++] = '\n';
     memcpy(room_in_batch(used), shown, used);
-    host::flush_console_log();
+    write_batch(BatchWait::if_free);
 }
 
 }
@@ -67,13 +91,14 @@ namespace platform {
 
 // Every console transfer comes here before its break test, so an interrupt key pressed since the
 // last platform call reaches the Ctrl-Break vector in time, also when the transfer is empty.
-void console_transcript(const uint8_t* characters, uint16_t count)
+void console_transcript(const uint8_t* characters, uint16_t count, ControlCodes codes)
 {
     host::at_platform_call();
     if (host::adapter_is_shown())
         return;
     while (count > 0) {
-        const void* found = memchr(characters, '\n', count);
+        // A line feed that is shown as its glyph ends no line.
+        const void* found = codes == ControlCodes::acted_on ? memchr(characters, '\n', count) : nullptr;
         const uint8_t* line_end = static_cast<const uint8_t*>(found);
         uint16_t part = line_end != nullptr ? static_cast<uint16_t>(line_end - characters) : count;
         count = static_cast<uint16_t>(count - part);
@@ -107,10 +132,18 @@ namespace host {
 
 void flush_console_log()
 {
-    if (batch_length == 0)
-        return;
-    write_all(STDERR_FILENO, batch, batch_length);  // a log that cannot take them loses the lines
-    batch_length = 0;
+    write_batch(BatchWait::if_free);
+}
+
+void finish_console_log()
+{
+    write_batch(BatchWait::until_free);
+}
+
+void hold_terminal_for_report()
+{
+    if (to_terminal() && !adapter_is_shown() && isatty(STDOUT_FILENO) == 1)
+        take_terminal_for_lines(LinesTake::wait);
 }
 
 }

@@ -2,8 +2,16 @@
 
 namespace host {
 
-// Writes out the message lines held back for standard error. Called before each transfer to or
-// from a file, before the stop report and at the end, so the log keeps the program's order.
+// Writes out the message lines held back for standard error, unless it is a terminal that another
+// run holds. Called before each transfer to or from a file, so the log keeps the program's order.
 void flush_console_log();
+
+// The same, waiting for the terminal if need be: before the stop report and at the end.
+void finish_console_log();
+
+// Before each character of the stop report: where standard output is a terminal too and the run
+// shows no screen, the terminal's lock is waited for and kept to the end, so the report never
+// lands amid another run's screen. No message line follows a report.
+void hold_terminal_for_report();
 
 }

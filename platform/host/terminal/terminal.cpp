@@ -1,5 +1,9 @@
 // The terminal on standard error: opening it, holding it (lock and settings), asking it where its
 // cursor is, writing to it without ever blocking past a termination request, and its keys.
+//
+// Parts: the terminal's state, one record; its settings; its input (the answer to the cursor
+// question and the keys typed meanwhile); opening it and its size; holding it for a screen; the
+// cursor question; writing; holding it for message lines; the keys.
 #include "platform/host/terminal/terminal.h"
 
 #include <errno.h>
@@ -27,23 +31,34 @@ constexpr uint8_t escape = 0x1B;
 constexpr size_t longest_answer = 24;
 constexpr size_t most_typed_keys = 64;
 
-// The terminal device, opened twice of its own: for its input and its lock, and for writing
-// without blocking (standard error's open file is the shell's too, and must stay as it is).
-int input_fd = -1;
-int output_fd = -1;
-
-bool held;
-bool settings_changed;  // held in the foreground
-bool output_dropped;    // for this turn at the terminal
-bool hung_up;           // for good
-bool answer_outstanding;
-long answer_deadline;
-struct termios saved_settings;
-
 // Keys that came while an answer was awaited, for the keyboard to hand out first.
-uint8_t typed_keys[most_typed_keys];
-size_t typed_count;
-size_t typed_taken;
+struct TypedKeys {
+    uint8_t keys[most_typed_keys];
+    size_t count;
+    size_t taken;
+};
+
+// Everything this run knows of the terminal, in one record.
+struct TerminalState {
+    // The terminal device, opened twice of its own: for its input and its lock, and for writing
+    // without blocking (standard error's open file is the shell's too, and must stay as it is).
+    int input_fd = -1;
+    int output_fd = -1;
+
+    bool held;              // for a screen
+    bool lines_held;        // for message lines only, the settings left alone
+    bool settings_changed;  // held in the foreground
+    struct termios saved_settings;
+
+    bool output_dropped;  // for this turn at the terminal
+    bool hung_up;         // for good
+
+    bool answer_outstanding;
+    long answer_deadline;
+    TypedKeys typed;
+};
+
+TerminalState terminal;
 
 long milliseconds_now()
 {
@@ -52,9 +67,16 @@ long milliseconds_now()
     return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
 }
 
+// Standard error's terminal device, opened anew with its own open file.
+int open_device(int access)
+{
+    const char* name = ttyname(STDERR_FILENO);
+    return name == nullptr ? -1 : open(name, access | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+}
+
 bool in_foreground()
 {
-    return tcgetpgrp(input_fd) == getpgrp();
+    return tcgetpgrp(terminal.input_fd) == getpgrp();
 }
 
 // TERM unset, empty or "dumb": a terminal that cannot move its cursor gets the lines of a log.
@@ -69,51 +91,55 @@ bool can_show_screen()
 // still on its way to the screen.
 bool set_run_settings()
 {
-    struct termios settings = saved_settings;
+    struct termios settings = terminal.saved_settings;
     settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOCTL | ICANON);
     settings.c_lflag |= NOFLSH;
     settings.c_cc[VMIN] = 0;
     settings.c_cc[VTIME] = 0;
-    return tcsetattr(input_fd, TCSANOW, &settings) == 0;
+    return tcsetattr(terminal.input_fd, TCSANOW, &settings) == 0;
 }
 
 // What the program drew reaches the terminal before the found settings return, unless the
 // terminal takes nothing: then they return at once.
 void restore_settings()
 {
-    if (!output_dropped && tcsetattr(input_fd, TCSADRAIN, &saved_settings) == 0)
+    if (!terminal.output_dropped && tcsetattr(terminal.input_fd, TCSADRAIN, &terminal.saved_settings) == 0)
         return;
-    host::retried(tcsetattr, input_fd, TCSANOW, static_cast<const termios*>(&saved_settings));
+    host::retried(tcsetattr, terminal.input_fd, TCSANOW, static_cast<const termios*>(&terminal.saved_settings));
 }
 
 int pending_input()
 {
     int count = 0;
-    if (ioctl(input_fd, FIONREAD, &count) != 0)
+    if (ioctl(terminal.input_fd, FIONREAD, &count) != 0)
         return 0;
     return count;
 }
 
 void keep_typed_key(uint8_t key)
 {
-    if (typed_count < most_typed_keys)
-        typed_keys[typed_count++] = key;
+    if (terminal.typed.count < most_typed_keys)
+        terminal.typed.keys[terminal.typed.count++] = key;
 }
 
-// Takes the answer ESC [ row ; column R from the input until the deadline; anything else read
-// meanwhile was typed and is kept as keys.
+// Takes the answer ESC [ row ; column R from the input until the deadline, and past it only bytes
+// that are waiting already, no more than an answer and the kept keys: however many bytes keep
+// coming, the wait ends in time. Anything else read meanwhile was typed and is kept as keys.
 bool read_answer(long deadline, unsigned& row, unsigned& column)
 {
     uint8_t answer[longest_answer];
     size_t length = 0;
+    size_t read_late = 0;
     for (;;) {
+        const long left = deadline - milliseconds_now();
+        if (left <= 0 && ++read_late > longest_answer + most_typed_keys)
+            break;
         uint8_t byte;
-        const ssize_t got = read(input_fd, &byte, 1);
+        const ssize_t got = read(terminal.input_fd, &byte, 1);
         if (got != 1) {
-            const long left = deadline - milliseconds_now();
             if (left <= 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
                 break;
-            pollfd input{input_fd, POLLIN, 0};
+            pollfd input{terminal.input_fd, POLLIN, 0};
             poll(&input, 1, static_cast<int>(left));
             continue;
         }
@@ -150,20 +176,20 @@ bool read_answer(long deadline, unsigned& row, unsigned& column)
 // input for whoever reads next, where the system lets a program type into its own terminal.
 void give_back_typed_keys()
 {
-    for (; typed_taken < typed_count; ++typed_taken)
-        ioctl(input_fd, TIOCSTI, &typed_keys[typed_taken]);
-    typed_count = 0;
-    typed_taken = 0;
+    for (; terminal.typed.taken < terminal.typed.count; ++terminal.typed.taken)
+        ioctl(terminal.input_fd, TIOCSTI, &terminal.typed.keys[terminal.typed.taken]);
+    terminal.typed.count = 0;
+    terminal.typed.taken = 0;
 }
 
 void read_away_late_answer()
 {
-    if (!answer_outstanding)
+    if (!terminal.answer_outstanding)
         return;
-    answer_outstanding = false;
+    terminal.answer_outstanding = false;
     unsigned row;
     unsigned column;
-    read_answer(answer_deadline, row, column);
+    read_answer(terminal.answer_deadline, row, column);
 }
 
 }
@@ -174,19 +200,16 @@ bool open_terminal()
 {
     if (!isatty(STDERR_FILENO) || !can_show_screen() || tcgetpgrp(STDERR_FILENO) != getpgrp())
         return false;
-    const char* name = ttyname(STDERR_FILENO);
-    if (name == nullptr)
-        return false;
-    input_fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    output_fd = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (input_fd >= 0 && output_fd >= 0)
+    terminal.input_fd = open_device(O_RDONLY);
+    terminal.output_fd = open_device(O_WRONLY);
+    if (terminal.input_fd >= 0 && terminal.output_fd >= 0)
         return true;
-    if (input_fd >= 0)
-        close(input_fd);
-    if (output_fd >= 0)
-        close(output_fd);
-    input_fd = -1;
-    output_fd = -1;
+    if (terminal.input_fd >= 0)
+        close(terminal.input_fd);
+    if (terminal.output_fd >= 0)
+        close(terminal.output_fd);
+    terminal.input_fd = -1;
+    terminal.output_fd = -1;
     return false;
 }
 
@@ -200,53 +223,53 @@ TerminalSize terminal_size()
 
 bool take_terminal(TerminalTake take)
 {
-    if (held)
+    if (terminal.held)
         return true;
-    if (input_fd < 0 || (take != TerminalTake::wait_at_end && !in_foreground()))
+    if (terminal.input_fd < 0 || (take != TerminalTake::wait_at_end && !in_foreground()))
         return false;
     const int operation = take == TerminalTake::try_once ? LOCK_EX | LOCK_NB : LOCK_EX;
-    while (flock(input_fd, operation) != 0) {
+    while (flock(terminal.input_fd, operation) != 0) {
         if (errno != EINTR || break_or_termination_has_come() || job_control_noted())
             return false;
     }
     set_terminal_stops(TerminalStops::ignored);
-    output_dropped = hung_up;
-    settings_changed = false;
+    terminal.output_dropped = terminal.hung_up;
+    terminal.settings_changed = false;
     const bool foreground = in_foreground();
-    if (foreground && tcgetattr(input_fd, &saved_settings) == 0 && set_run_settings())
-        settings_changed = true;
-    if (!settings_changed && (foreground || take != TerminalTake::wait_at_end)) {
+    if (foreground && tcgetattr(terminal.input_fd, &terminal.saved_settings) == 0 && set_run_settings())
+        terminal.settings_changed = true;
+    if (!terminal.settings_changed && (foreground || take != TerminalTake::wait_at_end)) {
         set_terminal_stops(TerminalStops::as_usual);
-        flock(input_fd, LOCK_UN);
+        flock(terminal.input_fd, LOCK_UN);
         return false;
     }
-    held = true;
+    terminal.held = true;
     return true;
 }
 
 bool terminal_is_held()
 {
-    return held;
+    return terminal.held;
 }
 
 void release_terminal()
 {
-    if (!held)
+    if (!terminal.held)
         return;
-    if (settings_changed) {
+    if (terminal.settings_changed) {
         read_away_late_answer();
         give_back_typed_keys();
         restore_settings();
     }
     set_terminal_stops(TerminalStops::as_usual);
-    flock(input_fd, LOCK_UN);
-    held = false;
-    settings_changed = false;
+    flock(terminal.input_fd, LOCK_UN);
+    terminal.held = false;
+    terminal.settings_changed = false;
 }
 
 bool ask_terminal_cursor(uint16_t& row, uint16_t& column)
 {
-    if (!settings_changed || output_dropped || answer_outstanding || pending_input() > 0)
+    if (!terminal.settings_changed || terminal.output_dropped || terminal.answer_outstanding || pending_input() > 0)
         return false;
     static const uint8_t question[] = {escape, '[', '6', 'n'};
     write_to_terminal(question, sizeof question);
@@ -254,8 +277,8 @@ bool ask_terminal_cursor(uint16_t& row, uint16_t& column)
     unsigned answered_row = 0;
     unsigned answered_column = 0;
     if (!read_answer(asked + answer_wait_ms, answered_row, answered_column)) {
-        answer_outstanding = true;
-        answer_deadline = asked + answer_wait_ms + late_answer_wait_ms;
+        terminal.answer_outstanding = true;
+        terminal.answer_deadline = asked + answer_wait_ms + late_answer_wait_ms;
         return false;
     }
     const TerminalSize size = terminal_size();
@@ -268,12 +291,12 @@ bool ask_terminal_cursor(uint16_t& row, uint16_t& column)
 
 void write_to_terminal(const uint8_t* bytes, size_t count, TerminalWrite purpose)
 {
-    if (!held || output_dropped)
+    if (!terminal.held || terminal.output_dropped)
         return;
     // Not through the table of file calls: the terminal is no file step, and its writes wait in
     // their own way while it takes nothing.
     while (count > 0) {
-        const ssize_t written = write(output_fd, bytes, count);
+        const ssize_t written = write(terminal.output_fd, bytes, count);
         if (written > 0) {
             bytes += written;
             count -= static_cast<size_t>(written);
@@ -282,35 +305,66 @@ void write_to_terminal(const uint8_t* bytes, size_t count, TerminalWrite purpose
         if (written < 0 && errno == EINTR)
             continue;
         if (written == 0 || errno != EAGAIN) {
-            hung_up = true;  // a terminal that hung up shows nothing more
-            output_dropped = true;
+            terminal.hung_up = true;  // a terminal that hung up shows nothing more
+            terminal.output_dropped = true;
             return;
         }
         const bool job_control = job_control_noted();
         if (job_control && purpose == TerminalWrite::drawing)
             return;
         const int timeout = job_control || break_or_termination_has_come() ? blocked_output_wait_ms : no_timeout;
-        pollfd output{output_fd, POLLOUT, 0};
+        pollfd output{terminal.output_fd, POLLOUT, 0};
         if (poll(&output, 1, timeout) == 0) {
-            output_dropped = true;
+            terminal.output_dropped = true;
             return;
         }
     }
 }
 
+bool take_terminal_for_lines(LinesTake take)
+{
+    if (terminal.lines_held)
+        return true;
+    if (terminal.input_fd < 0)
+        terminal.input_fd = open_device(O_RDONLY);
+    if (terminal.input_fd < 0)
+        return true;
+    const int operation = take == LinesTake::try_once ? LOCK_EX | LOCK_NB : LOCK_EX;
+    while (flock(terminal.input_fd, operation) != 0) {
+        if (errno != EINTR || break_or_termination_has_come())
+            return false;
+        // Nothing is held while waiting: a stop or a quit is acted on at once.
+        if (job_control_noted())
+            at_job_control_point();
+    }
+    // Written in the background too, and never stopped for it while other runs wait for the lock.
+    set_terminal_stops(TerminalStops::ignored);
+    terminal.lines_held = true;
+    return true;
+}
+
+void release_terminal_for_lines()
+{
+    if (!terminal.lines_held)
+        return;
+    set_terminal_stops(TerminalStops::as_usual);
+    flock(terminal.input_fd, LOCK_UN);
+    terminal.lines_held = false;
+}
+
 bool terminal_key_pending()
 {
-    return settings_changed && (typed_taken < typed_count || pending_input() > 0);
+    return terminal.settings_changed && (terminal.typed.taken < terminal.typed.count || pending_input() > 0);
 }
 
 uint8_t read_terminal_key()
 {
     uint8_t key = 0;
-    if (!settings_changed)
+    if (!terminal.settings_changed)
         return key;
-    if (typed_taken < typed_count)
-        return typed_keys[typed_taken++];
-    retried(read, input_fd, static_cast<void*>(&key), size_t{1});
+    if (terminal.typed.taken < terminal.typed.count)
+        return terminal.typed.keys[terminal.typed.taken++];
+    retried(read, terminal.input_fd, static_cast<void*>(&key), size_t{1});
     return key;
 }
 

@@ -43,6 +43,16 @@ bool ask_terminal_cursor(uint16_t& row, uint16_t& column);
 enum class TerminalWrite : uint8_t { drawing, giving_back };
 void write_to_terminal(const uint8_t* bytes, size_t count, TerminalWrite write = TerminalWrite::drawing);
 
+// Message lines written to the terminal where no screen is shown (TERM is dumb, or the run is in the
+// background) take the same lock as a screen, so they never land amid another run's drawing; the
+// settings are left alone, in the foreground and in the background. try_once: only when no other
+// run holds it; wait: until it is given up, or a break or a termination request comes (false); a
+// stop or a quit noted meanwhile is acted on while waiting.
+// Where standard error's device cannot be opened there is nothing to lock, and every take succeeds.
+enum class LinesTake : uint8_t { try_once, wait };
+bool take_terminal_for_lines(LinesTake take);
+void release_terminal_for_lines();
+
 // Keys typed and not yet read, while the terminal is held.
 bool terminal_key_pending();
 uint8_t read_terminal_key();

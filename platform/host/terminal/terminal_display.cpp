@@ -1,9 +1,10 @@
 // Draws the adapter model on the terminal. The terminal never wraps by itself (its own wrap is
 // deferred, the PC's is not): every cell is put in place, and the model alone decides the layout.
 //
-// Parts: the output buffer and the terminal's state as drawn; holding the terminal (a screen that
-// stands apart from the user's is drawn whole when the terminal is taken); the adapter's events;
-// pausing and ending.
+// Parts: the display's state, one record (what the terminal shows as drawn, the output on its
+// way there, what is owed when the terminal is next taken); the output buffer and the cells'
+// drawing; holding the terminal (a screen that stands apart from the user's is drawn whole when
+// the terminal is taken); the adapter's events; pausing and ending.
 #include "platform/host/terminal/terminal_display.h"
 
 #include <stdio.h>
@@ -43,61 +44,69 @@ struct Drawn {
     int attribute;
 };
 
-Drawn drawn;
-bool shown;
-// The model has been cleared: it no longer stands on what the user's terminal showed.
-bool model_cleared;
-// The terminal shows something else than drawn says: when taken, its screen is scrolled away into
-// the scrollback and every cell is drawn.
-bool redraw_whole;
-// The cursor was placed while the terminal could not be asked: a fresh line opens when it is taken.
-bool fresh_line_needed;
-// The terminal was given back to wait for the folder: it is not taken again before the folder is.
-bool waited_for_folder;
-host::TerminalSize terminal;
+constexpr size_t output_size = 16 * 1024;
 
-uint8_t output[16 * 1024];
-size_t output_length;
+// Everything the display knows, in one record.
+struct DisplayState {
+    Drawn drawn;
+    host::TerminalSize terminal;
+    bool shown;
+    // The model has been cleared: it no longer stands on what the user's terminal showed.
+    bool model_cleared;
+    // The terminal shows something else than drawn says: when taken, its screen is scrolled away
+    // into the scrollback and every cell is drawn.
+    bool redraw_whole;
+    // The cursor was placed while the terminal could not be asked: a fresh line opens when it is
+    // taken.
+    bool fresh_line_needed;
+    // The terminal was given back to wait for the folder: it is not taken again before the folder is.
+    bool waited_for_folder;
+    // What is on its way to the terminal, written out whole.
+    uint8_t output[output_size];
+    size_t output_length;
+};
+
+DisplayState display;
 
 void flush_output()
 {
-    host::write_to_terminal(output, output_length);
-    output_length = 0;
+    host::write_to_terminal(display.output, display.output_length);
+    display.output_length = 0;
 }
 
 void send(const char* text)
 {
     const size_t length = strlen(text);
-    if (output_length + length > sizeof output)
+    if (display.output_length + length > sizeof display.output)
         flush_output();
     for (size_t i = 0; i < length; ++i)
-        output[output_length + i] = text[i];
-    output_length += length;
+        display.output[display.output_length + i] = text[i];
+    display.output_length += length;
 }
 
 void forget(size_t first, size_t count)
 {
     for (size_t i = first; i < first + count && i < most_cells; ++i)
-        drawn.cells[i] = unknown_cell;
+        display.drawn.cells[i] = unknown_cell;
 }
 
 void move_to(int row, int column)
 {
-    if (row == drawn.cursor_row && column == drawn.cursor_column)
+    if (row == display.drawn.cursor_row && column == display.drawn.cursor_column)
         return;
     char command[24];
     snprintf(command, sizeof command, "\x1B[%d;%dH", row + 1, column + 1);
     send(command);
-    drawn.cursor_row = row;
-    drawn.cursor_column = column;
+    display.drawn.cursor_row = row;
+    display.drawn.cursor_column = column;
 }
 
 // Each change states every colour afresh, so nothing of the terminal's state carries over.
 void use_attribute(uint8_t attribute)
 {
-    if (attribute == drawn.attribute)
+    if (attribute == display.drawn.attribute)
         return;
-    drawn.attribute = attribute;
+    display.drawn.attribute = attribute;
     if (attribute == terminal_colours) {
         send("\x1B[0m");
         return;
@@ -114,12 +123,12 @@ void use_attribute(uint8_t attribute)
 
 int shown_rows(const host::ShownScreen& screen)
 {
-    return screen.rows < terminal.rows ? screen.rows : terminal.rows;
+    return screen.rows < display.terminal.rows ? screen.rows : display.terminal.rows;
 }
 
 int shown_columns(const host::ShownScreen& screen)
 {
-    return screen.columns < terminal.columns ? screen.columns : terminal.columns;
+    return screen.columns < display.terminal.columns ? screen.columns : display.terminal.columns;
 }
 
 // The rows above bottom_row (counted from 0) scroll up by lines rows, in the terminal's colours.
@@ -135,7 +144,7 @@ void scroll_at(int bottom_row, int lines)
 // The terminal's whole screen scrolls up by lines rows at its bottom.
 void scroll_terminal(int lines)
 {
-    scroll_at(terminal.rows - 1, lines);
+    scroll_at(display.terminal.rows - 1, lines);
 }
 
 // A cell of the model as the drawn copy keeps it: character and attribute in one number.
@@ -148,12 +157,12 @@ uint32_t cell_at(const host::ShownScreen& screen, size_t index)
 // it is larger than the model.
 void scroll_away_user_screen()
 {
-    scroll_terminal(terminal.rows);
+    scroll_terminal(display.terminal.rows);
     const host::ShownScreen screen = host::shown_screen();
-    drawn.columns = screen.columns;
-    drawn.rows = screen.rows;
+    display.drawn.columns = screen.columns;
+    display.drawn.rows = screen.rows;
     for (size_t i = 0; i < most_cells; ++i)
-        drawn.cells[i] = blank_cell;
+        display.drawn.cells[i] = blank_cell;
 }
 
 // A cursor row of the terminal below the model's last row is brought up to it by scrolling the
@@ -169,17 +178,17 @@ int row_in_model(int terminal_row, const host::ShownScreen& screen)
 
 void taken()
 {
-    drawn.cursor_row = unknown;
-    drawn.cursor_column = unknown;
-    drawn.attribute = unknown;
+    display.drawn.cursor_row = unknown;
+    display.drawn.cursor_column = unknown;
+    display.drawn.attribute = unknown;
     send("\x1B[?7l");
-    if (fresh_line_needed) {
-        row_in_model(terminal.rows, host::shown_screen());
-        fresh_line_needed = false;
+    if (display.fresh_line_needed) {
+        row_in_model(display.terminal.rows, host::shown_screen());
+        display.fresh_line_needed = false;
     }
-    if (redraw_whole) {
+    if (display.redraw_whole) {
         scroll_away_user_screen();
-        redraw_whole = false;
+        display.redraw_whole = false;
     }
 }
 
@@ -196,10 +205,10 @@ bool hold(TerminalTake take)
 void draw_held()
 {
     const host::ShownScreen screen = host::shown_screen();
-    if (screen.columns != drawn.columns || screen.rows != drawn.rows) {
+    if (screen.columns != display.drawn.columns || screen.rows != display.drawn.rows) {
         forget(0, most_cells);
-        drawn.columns = screen.columns;
-        drawn.rows = screen.rows;
+        display.drawn.columns = screen.columns;
+        display.drawn.rows = screen.rows;
     }
     const int rows = shown_rows(screen);
     const int columns = shown_columns(screen);
@@ -207,14 +216,14 @@ void draw_held()
         for (int column = 0; column < columns; ++column) {
             const size_t index = static_cast<size_t>(row) * screen.columns + static_cast<size_t>(column);
             const uint32_t cell = cell_at(screen, index);
-            if (drawn.cells[index] == cell)
+            if (display.drawn.cells[index] == cell)
                 continue;
             move_to(row, column);
             use_attribute(static_cast<uint8_t>(cell >> 8));
             send(host::glyph_of(static_cast<uint8_t>(cell)));
-            drawn.cells[index] = cell;
+            display.drawn.cells[index] = cell;
             // In its last column the terminal's cursor stays put; say where it is before the next cell.
-            drawn.cursor_column = column + 1 < terminal.columns ? column + 1 : unknown;
+            display.drawn.cursor_column = column + 1 < display.terminal.columns ? column + 1 : unknown;
         }
     }
     if (screen.columns > 0) {
@@ -244,28 +253,29 @@ void scrolled_up(uint8_t lines, bios::Window window)
         window.top == 0 && window.left == 0 && window.bottom + 1 == screen.rows && window.right + 1 == screen.columns;
     const bool held = host::terminal_is_held();
     if (lines == 0 && whole_screen) {
-        model_cleared = true;
+        display.model_cleared = true;
         if (held)
             scroll_away_user_screen();
         else
-            redraw_whole = true;
+            display.redraw_whole = true;
         return;
     }
-    if (held && lines == 1 && whole_screen && screen.rows <= terminal.rows && screen.columns <= terminal.columns &&
-        screen.columns == drawn.columns && screen.rows == drawn.rows) {
-        if (screen.rows == terminal.rows) {
+    if (held && lines == 1 && whole_screen && screen.rows <= display.terminal.rows &&
+        screen.columns <= display.terminal.columns && screen.columns == display.drawn.columns &&
+        screen.rows == display.drawn.rows) {
+        if (screen.rows == display.terminal.rows) {
             scroll_terminal(1);
         } else {
             char region[24];
             snprintf(region, sizeof region, "\x1B[1;%dr", screen.rows);
             send(region);
-            drawn.cursor_row = unknown;
+            display.drawn.cursor_row = unknown;
             scroll_at(screen.rows - 1, 1);
             send("\x1B[r");
-            drawn.cursor_row = unknown;
+            display.drawn.cursor_row = unknown;
         }
         const size_t kept = static_cast<size_t>(screen.rows - 1) * screen.columns;
-        memmove(drawn.cells, drawn.cells + screen.columns, kept * sizeof drawn.cells[0]);
+        memmove(display.drawn.cells, display.drawn.cells + screen.columns, kept * sizeof display.drawn.cells[0]);
         forget(kept, screen.columns);
         return;
     }
@@ -294,15 +304,15 @@ void place_cursor(uint8_t& row, uint8_t& column)
 {
     const host::ShownScreen screen = host::shown_screen();
     if (!hold(host::folder_is_locked() ? TerminalTake::try_once : TerminalTake::wait)) {
-        fresh_line_needed = true;
+        display.fresh_line_needed = true;
         row = static_cast<uint8_t>(screen.rows - 1);
         column = 0;
         return;
     }
-    uint16_t answered_row = terminal.rows;
+    uint16_t answered_row = display.terminal.rows;
     uint16_t answered_column = 0;
     if (!host::ask_terminal_cursor(answered_row, answered_column)) {
-        answered_row = terminal.rows;
+        answered_row = display.terminal.rows;
         answered_column = 0;
     }
     row = static_cast<uint8_t>(row_in_model(answered_row, screen));
@@ -318,13 +328,13 @@ void give_back(Pending pending)
         return;
     if (pending == Pending::drawn)
         draw_held();
-    output_length = 0;  // what is left of a drawing cut short
+    display.output_length = 0;  // what is left of a drawing cut short
     static const char terminal_as_usual[] = "\x1B[0m\x1B[?7h";
     host::write_to_terminal(reinterpret_cast<const uint8_t*>(terminal_as_usual),
                             sizeof terminal_as_usual - 1,
                             host::TerminalWrite::giving_back);
     host::release_terminal();
-    redraw_whole = model_cleared;
+    display.redraw_whole = display.model_cleared;
 }
 
 // The run's screen is shown before it ends: it waits its turn, in the background too, unless a
@@ -347,14 +357,14 @@ namespace host {
 
 void show_adapter_on_terminal()
 {
-    terminal = terminal_size();
+    display.terminal = terminal_size();
     const ShownScreen screen = shown_screen();
     const size_t cells = static_cast<size_t>(screen.columns) * screen.rows;
     for (size_t i = 0; i < cells && i < most_cells; ++i)
-        drawn.cells[i] = cell_at(screen, i);
-    drawn.columns = screen.columns;
-    drawn.rows = screen.rows;
-    shown = true;
+        display.drawn.cells[i] = cell_at(screen, i);
+    display.drawn.columns = screen.columns;
+    display.drawn.rows = screen.rows;
+    display.shown = true;
     watch_adapter(&display_watcher);
     at_terminate(finish_screen);
     if (hold(TerminalTake::try_once))
@@ -363,22 +373,22 @@ void show_adapter_on_terminal()
 
 bool adapter_is_shown()
 {
-    return shown;
+    return display.shown;
 }
 
 void give_screen_back(ScreenPause pause)
 {
     if (pause == ScreenPause::wait_for_folder)
-        waited_for_folder = true;
+        display.waited_for_folder = true;
     give_back(pause == ScreenPause::wait_for_folder ? Pending::drawn : Pending::dropped);
 }
 
 void show_screen_again()
 {
-    if (!shown)
+    if (!display.shown)
         return;
     give_back(Pending::dropped);
-    if (!waited_for_folder || folder_is_locked())
+    if (!display.waited_for_folder || folder_is_locked())
         draw_changes();
 }
 
