@@ -2,6 +2,7 @@
 set(ZELMOR_CORE_SOURCES
   textfile/io_error.cpp
   textfile/file_name.cpp
+  textfile/decimal_text.cpp
   textfile/text_file.cpp
   textfile/disk_device.cpp
   textfile/comparing_device.cpp

@@ -149,17 +149,16 @@ void store_through_bios(Cursor, uint8_t character)
     bios::write_cell(character, text_attribute);
 }
 
-void move_hardware_cursor(Cursor cursor)
+// The register index goes in the low byte of each word and the value in the high one: a word
+// written to the index port puts the value through the data port after it.
+void move_hardware_cursor(Cursor cursor, uint16_t width)
 {
     machine::write_word(
         pc::bios_data_segment, pc::cursor_offset, static_cast<uint16_t>(cursor.column | cursor.row << 8));
-    const uint16_t width = machine::read_word(pc::bios_data_segment, pc::column_count_offset);
     const uint16_t position = static_cast<uint16_t>(cursor.row * width + cursor.column);
     const uint16_t index_port = machine::read_word(pc::bios_data_segment, pc::crtc_port_offset);
-    machine::out_byte(index_port, pc::crtc_cursor_high);
-    machine::out_byte(index_port + 1, static_cast<uint8_t>(position >> 8));
-    machine::out_byte(index_port, pc::crtc_cursor_low);
-    machine::out_byte(index_port + 1, static_cast<uint8_t>(position));
+    machine::out_word(index_port, static_cast<uint16_t>(pc::crtc_cursor_high | (position & 0xFF00)));
+    machine::out_word(index_port, static_cast<uint16_t>(pc::crtc_cursor_low | position << 8));
 }
 
 }
@@ -187,7 +186,7 @@ void put_on_screen(const uint8_t* characters, uint16_t count, platform::ControlC
     const VideoMemory video_memory = VideoMemory::now();
     for (uint16_t i = 0; i < count;) {
         // Where no cell waits for a retrace, the cells before the row's last column go in runs; the
-        // character after a run goes through the cursor rules.
+        // character after a run, at once, goes through the cursor rules.
         uint16_t limit = static_cast<uint16_t>(count - i);
         const int before_last_column = screen.columns - 1 - cursor.column;
         if (before_last_column <= 0)
@@ -199,11 +198,12 @@ void put_on_screen(const uint8_t* characters, uint16_t count, platform::ControlC
             video_memory.store_run(cursor, characters + i, run);
             cursor.column = static_cast<uint8_t>(cursor.column + run);
             i = static_cast<uint16_t>(i + run);
-            continue;
+            if (i == count)
+                break;
         }
         advance(cursor, characters[i++], codes, video_memory);
     }
-    move_hardware_cursor(cursor);
+    move_hardware_cursor(cursor, video_memory.width);
 }
 
 void put_through_bios(uint8_t character)

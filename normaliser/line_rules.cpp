@@ -2,6 +2,33 @@
 
 #include "normaliser/section_marker.h"
 #include "normaliser/stop.h"
+#include "textfile/decimal_text.h"
+
+namespace {
+
+constexpr char warning_before[] = "Line ";
+constexpr char warning_after[] = " too long";
+
+// "Line ", the line number and " too long", made whole: the console gets the same bytes as from
+// three writes and a line end, in one move.
+void warn_too_long(platform::LineNumber line_number, TextFile& console)
+{
+    constexpr uint16_t before = sizeof warning_before - 1;
+    constexpr uint16_t after = sizeof warning_after - 1;
+    uint8_t warning[before + most_decimal_digits + after];
+    uint8_t* digits_end = warning + before + most_decimal_digits;
+    const uint16_t digits = put_decimal_digits(line_number, digits_end);
+    uint8_t* start = digits_end - digits - before;
+    __builtin_memcpy(start, warning_before, before);
+    __builtin_memcpy(digits_end, warning_after, after);
+    const auto length = static_cast<uint16_t>(before + digits + after);
+    // Said for the compiler, which cannot follow digits and would see a longer copy from warning.
+    if (length > sizeof warning)
+        __builtin_unreachable();
+    console.write_line(ByteView{start, length});
+}
+
+}
 
 void apply_line_rules(ByteView line, platform::LineNumber line_number, TextFile& temporary, TextFile& console)
 {
@@ -10,10 +37,7 @@ void apply_line_rules(ByteView line, platform::LineNumber line_number, TextFile&
     while (line.length > 0 && line.data[line.length - 1] == ' ')
         --line.length;
     if (line.length > longest_line) {
-        console.write_text(literal_view("Line "), 0);
-        console.write_line_number(line_number, 0);
-        console.write_text(literal_view(" too long"), 0);
-        console.end_line();
+        warn_too_long(line_number, console);
         check_io(CheckedStep::long_line_warning);
         return;
     }

@@ -24,24 +24,24 @@ constexpr uint32_t accumulator_limit = 268435456;  // 2^28
 
 }
 
-ParsedNumber parse_long(const ShortString& text)
+ParsedNumber parse_long(ByteView text)
 {
     const uint16_t length = text.length;
     uint16_t index = 0;  // positions count from 1: the character at index i is at position i + 1
-    while (index < length && text.text[index] == ' ')
+    while (index < length && text.data[index] == ' ')
         ++index;
     if (index == length)
         return fail_at(length + 1);
 
     bool negative = false;
-    if (text.text[index] == '+' || text.text[index] == '-') {
-        negative = text.text[index] == '-';
+    if (text.data[index] == '+' || text.data[index] == '-') {
+        negative = text.data[index] == '-';
         if (++index == length)
             return fail_at(length + 1);
     }
 
     uint32_t base = 10;
-    if (text.text[index] == '$') {
+    if (text.data[index] == '$') {
         base = 16;
         if (++index == length)
             return fail_at(length + 1);
@@ -49,7 +49,7 @@ ParsedNumber parse_long(const ShortString& text)
 
     uint32_t accumulator = 0;
     for (; index < length; ++index) {
-        int digit = digit_value(text.text[index], base);
+        int digit = digit_value(text.data[index], base);
         if (digit < 0 || accumulator >= accumulator_limit)
             return fail_at(index + 1);
         accumulator = accumulator * base + static_cast<uint32_t>(digit);

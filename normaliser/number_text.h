@@ -10,4 +10,9 @@ struct ParsedNumber {
 
 // Reads optional leading blanks, an optional sign, then decimal digits or "$" and hexadecimal
 // digits, and nothing after them.
-ParsedNumber parse_long(const ShortString& text);
+ParsedNumber parse_long(ByteView text);
+
+inline ParsedNumber parse_long(const ShortString& text)
+{
+    return parse_long(text.view());
+}

@@ -33,16 +33,21 @@ CheckedStep pass_lines(TextFile& input, TextFile& temporary, TextFile& console)
 {
     line_number = 0;
     for (;;) {
-        bool at_end = input.at_end();
-        if (pending_io_error != 0)
-            return CheckedStep::end_test;
-        if (at_end)
-            return CheckedStep::none;
+        ByteView text;
+        // The common line lies whole at hand: the end test and the reading, which could not fail,
+        // are taken in one step.
+        if (!input.line_at_hand(text, ShortString::capacity)) {
+            bool at_end = input.at_end();
+            if (pending_io_error != 0)
+                return CheckedStep::end_test;
+            if (at_end)
+                return CheckedStep::none;
+            text = input.next_line(line, ShortString::capacity);
+            if (pending_io_error != 0)
+                return CheckedStep::line_read;
+        }
         ++line_number;
-        const ByteView text = input.next_line(line, ShortString::capacity);
-        if (pending_io_error != 0)
-            return CheckedStep::line_read;
-        // The view ends at the next at_end, before which the rules are done with it.
+        // The view ends at the next reading, before which the rules are done with it.
         apply_line_rules(text, line_number, temporary, console);
     }
 }

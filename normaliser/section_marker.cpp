@@ -12,11 +12,10 @@ constexpr uint8_t marker_window_width = 6;
 
 void rewrite_section_marker(ByteView line, TextFile& temporary)
 {
-    static const ShortString marker_trim_set = {3, {' ', '[', ']'}};
-    ShortString window;
-    window.length = static_cast<uint8_t>(line.length < marker_window_width ? line.length : marker_window_width);
-    for (uint8_t i = 0; i < window.length; ++i)
-        window.text[i] = line.data[i];
+    static const uint8_t marker_trim_characters[] = {' ', '[', ']'};
+    const ByteView marker_trim_set{marker_trim_characters, sizeof marker_trim_characters};
+    // The window is looked at where the line lies.
+    const ByteView window{line.data, line.length < marker_window_width ? line.length : uint16_t{marker_window_width}};
     ParsedNumber marker = parse_long(trim_chars(marker_trim_set, window));
     if (marker.error_position != 0)
         return;

@@ -56,6 +56,13 @@ struct SwarWord : WordMoves<Bytes> {
         else
             return static_cast<uint16_t>(__builtin_ctzll(static_cast<unsigned long long>(marks)) / bits_in_byte);
     }
+
+    // A block of marks is one word's: a wider one would cost more than it saves in this register.
+    using BlockMarks = Marks;
+    static constexpr uint8_t block_words = 1;
+    static constexpr uint8_t mark_bits = 8;  // bits a byte takes in the marks
+
+    static uint16_t first_block_marked(BlockMarks marks) { return first_marked(marks); }
 };
 
 }

@@ -130,6 +130,44 @@ template<typename Set>
     return at < word_size ? static_cast<uint16_t>(last + at) : count;
 }
 
+// A block of words whose marks are taken at once and kept: a scan that stops in it goes on from
+// its marks, with no look at its bytes again.
+using BlockMarks = ByteWord::BlockMarks;
+constexpr uint16_t block_size = word_size * ByteWord::block_words;
+
+// The marks of the block_size bytes from start: every byte that Set contains marked, and where the
+// target's marks are not exact, others that a look at the byte then tells apart.
+template<typename Set>
+inline BlockMarks block_marks(const uint8_t* start)
+{
+    BlockMarks marks = 0;
+    for (uint16_t k = 0; k < ByteWord::block_words; ++k) {
+        const auto word_marks = static_cast<BlockMarks>(Set::marks(ByteWord::load(start + k * word_size)));
+        marks |= word_marks << (k * word_size * ByteWord::mark_bits);
+    }
+    return marks;
+}
+
+// The marks of the bytes from index on (index below block_size).
+inline BlockMarks marks_from(BlockMarks marks, uint16_t index)
+{
+    return marks & static_cast<BlockMarks>(~BlockMarks{0} << (index * ByteWord::mark_bits));
+}
+
+// The index of the first byte of the block that Set contains among those marked, or block_size.
+template<typename Set>
+inline uint16_t first_member_of_block(const uint8_t* start, BlockMarks marks)
+{
+    if constexpr (ByteWord::marks_are_exact)
+        return marks != 0 ? ByteWord::first_block_marked(marks) : block_size;
+    for (; marks != 0; marks &= marks - 1) {
+        const uint16_t at = ByteWord::first_block_marked(marks);
+        if (Set::contains(start[at]))
+            return at;
+    }
+    return block_size;
+}
+
 // Copies bytes until one that Set contains, or count bytes are copied. Returns how many were
 // copied; target beyond them is untouched.
 template<typename Set>

@@ -5,6 +5,7 @@
 
 #include "platform/dos.h"
 #include "textfile/byte_runs.h"
+#include "textfile/decimal_text.h"
 #include "textfile/io_error.h"
 
 namespace {
@@ -31,6 +32,7 @@ void open_as(TextFile& file, TextFileState state)
     file.buffer_pos = 0;
     file.buffer_end = 0;
     file.buffer_in_use = file.buffer;  // not what a platform lent the file when it was last read
+    file.marks_end = 0;
     uint16_t code = file.open_fn(file);
     if (code != 0) {
         set_io_error(code);
@@ -55,6 +57,7 @@ bool byte_available(TextFile& file)
 {
     if (file.buffer_pos < file.buffer_end)
         return true;
+    file.marks_end = 0;
     set_io_error(file.transfer_fn(file));
     return file.buffer_pos < file.buffer_end;
 }
@@ -62,6 +65,32 @@ bool byte_available(TextFile& file)
 // The bytes that end a line's characters, and those of CR LF.
 using LineEnds = byte_runs::ByteSet<carriage_return, line_feed, end_of_text>;
 const uint8_t line_end[2] = {carriage_return, line_feed};
+
+// Where the first byte at or after buffer_pos lies that ends a line's characters, or buffer_end.
+// The marks of a whole block are taken at once and kept, so that the next line starts from them;
+// bytes too few for a block, at the end of those at hand, are scanned apart.
+[[gnu::always_inline]] inline uint16_t find_line_end(TextFile& file)
+{
+    const uint8_t* bytes = file.buffer_in_use;
+    uint16_t from = file.buffer_pos;
+    for (;;) {
+        if (from < file.marks_start || from >= file.marks_end) {
+            const auto left = static_cast<uint16_t>(file.buffer_end - from);
+            if (left < byte_runs::block_size)
+                return static_cast<uint16_t>(from + byte_runs::find_first<LineEnds>(bytes + from, left));
+            file.marks_start = from;
+            file.marks_end = static_cast<uint16_t>(from + byte_runs::block_size);
+            file.line_end_marks = byte_runs::block_marks<LineEnds>(bytes + from);
+        }
+        const uint8_t* block = bytes + file.marks_start;
+        const byte_runs::BlockMarks marks =
+            byte_runs::marks_from(file.line_end_marks, static_cast<uint16_t>(from - file.marks_start));
+        const uint16_t at = byte_runs::first_member_of_block<LineEnds>(block, marks);
+        if (at < byte_runs::block_size)
+            return static_cast<uint16_t>(file.marks_start + at);
+        from = file.marks_end;
+    }
+}
 
 // Drops the rest of the line and its line end; a Ctrl-Z stays in front of the reader.
 void skip_line_end(TextFile& file)
@@ -98,6 +127,21 @@ bool whole_line_end(const uint8_t* end, uint16_t count, uint16_t& length)
     if (count < 2)
         return false;
     length = end[1] == line_feed ? 2 : 1;
+    return true;
+}
+
+// The line at buffer_pos, at most its first max characters, when it and its line end lie whole in
+// the bytes at hand (at least one): it is taken, with its line end, and seen where it lies.
+[[gnu::always_inline]] inline bool take_whole_line(TextFile& file, uint8_t max, ByteView& line)
+{
+    const uint8_t* start = file.buffer_in_use + file.buffer_pos;
+    const auto available = static_cast<uint16_t>(file.buffer_end - file.buffer_pos);
+    const auto length = static_cast<uint16_t>(find_line_end(file) - file.buffer_pos);
+    uint16_t end_length = 0;
+    if (length >= available || !whole_line_end(start + length, static_cast<uint16_t>(available - length), end_length))
+        return false;
+    file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + length + end_length);
+    line = ByteView{start, length < max ? length : uint16_t{max}};
     return true;
 }
 
@@ -170,13 +214,8 @@ enum class Sign : uint8_t { positive, negative };
 // The decimal digits of a magnitude, no leading zeros, after a minus sign for a negative number.
 void put_decimal(TextFile& file, platform::LineNumber magnitude, Sign sign, int16_t width)
 {
-    constexpr uint16_t most_digits = sizeof(platform::LineNumber) * 5 / 2;  // 10 or 20
-    uint8_t digits[most_digits + 1];
-    uint16_t start = sizeof digits;
-    do {
-        digits[--start] = static_cast<uint8_t>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    uint8_t digits[most_decimal_digits + 1];
+    uint16_t start = static_cast<uint16_t>(sizeof digits - put_decimal_digits(magnitude, digits + sizeof digits));
     if (sign == Sign::negative)
         digits[--start] = '-';
     const uint16_t length = sizeof digits - start;
@@ -197,6 +236,7 @@ void TextFile::assign(ByteView new_name)
     buffer_pos = 0;
     buffer_end = 0;
     buffer_in_use = buffer;
+    marks_end = 0;
     open_fn = disk_open;
     transfer_fn = nullptr;
     flush_fn = nullptr;
@@ -220,16 +260,11 @@ ByteView TextFile::next_line(ShortString& spill, uint8_t max)
         return ByteView{spill.text, 0};
     // The common line: it and its line end lie whole in the bytes at hand, and are seen there.
     if (byte_available(*this)) {
-        const uint8_t* start = buffer_in_use + buffer_pos;
-        const uint16_t available = static_cast<uint16_t>(buffer_end - buffer_pos);
-        const uint16_t length = byte_runs::find_first<LineEnds>(start, available);
-        uint16_t end_length = 0;
-        if (length < available &&
-            whole_line_end(start + length, static_cast<uint16_t>(available - length), end_length)) {
-            buffer_pos = static_cast<uint16_t>(buffer_pos + length + end_length);
+        ByteView line;
+        if (take_whole_line(*this, max, line)) {
             if (flush_fn != nullptr)
                 set_io_error(flush_fn(*this));
-            return ByteView{start, length < max ? length : uint16_t{max}};
+            return line;
         }
     }
     // A line that runs past them is copied, as far as max, before the buffer is refilled.
@@ -252,6 +287,14 @@ ByteView TextFile::next_line(ShortString& spill, uint8_t max)
     if (flush_fn != nullptr)
         set_io_error(flush_fn(*this));
     return line;
+}
+
+bool TextFile::line_at_hand(ByteView& line, uint8_t max)
+{
+    if (pending_io_error != 0 || state != TextFileState::input || flush_fn != nullptr || buffer_pos >= buffer_end ||
+        buffer_in_use[buffer_pos] == end_of_text)
+        return false;
+    return take_whole_line(*this, max, line);
 }
 
 void TextFile::read_line(ShortString& line, uint8_t max)
@@ -295,20 +338,13 @@ void TextFile::write_number(int32_t value, int16_t width)
     put_decimal(*this, magnitude, value < 0 ? Sign::negative : Sign::positive, width);
 }
 
-void TextFile::write_line_number(platform::LineNumber value, int16_t width)
-{
-    if (!ready_for(*this, TextFileState::output, file_not_open_for_output))
-        return;
-    put_decimal(*this, value, Sign::positive, width);
-}
-
-void TextFile::write_line(ByteView text)
+void TextFile::write_line_apart(ByteView text)
 {
     if (!ready_for(*this, TextFileState::output, file_not_open_for_output))
         return;
     // A line of a disk file is put whole, with its line end, in one move: into the block when it
-    // fits there, with no call; else into room the platform lent when it fits that, the full
-    // block then written out.
+    // fits there; else into room the platform lent when it fits that, the full block then
+    // written out.
     const uint16_t text_end = static_cast<uint16_t>(buffer_pos + text.length);
     const uint16_t end = static_cast<uint16_t>(text_end + sizeof line_end);
     // Lent room holds two blocks: the rest beyond the first must be less than a block.
@@ -317,11 +353,7 @@ void TextFile::write_line(ByteView text)
         put_line_across(*this, text);
         return;
     }
-    uint8_t* room = buffer_in_use + buffer_pos;
-    byte_runs::copy(room, text.data, text.length);
-    room[text.length] = carriage_return;
-    room[text.length + 1] = line_feed;
-    buffer_pos = end;
+    put_whole_line(text, end);
     if (end >= buffer_size)
         write_block_carrying_rest(*this, text_end);
 }

@@ -4,7 +4,9 @@
 #include "platform/byte_view.h"
 #include "platform/dos.h"
 #include "platform_limits.h"
+#include "textfile/byte_runs.h"
 #include "textfile/control_characters.h"
+#include "textfile/io_error.h"
 #include "textfile/short_string.h"
 
 enum class TextFileState : uint16_t { unassigned = 0, closed = 1, input = 2, output = 3 };
@@ -15,6 +17,7 @@ struct TextFile;
 using DeviceOperation = uint16_t (*)(TextFile& file);
 
 constexpr uint16_t text_buffer_size = 128;
+constexpr uint16_t line_end_size = 2;  // CR LF
 static_assert(2 * text_buffer_size <= dos::lent_room_size, "two blocks must fit the room a platform lends");
 
 // A text file bound to a name, a DOS handle and its own buffer. The state of a transfer is the
@@ -34,6 +37,12 @@ struct TextFile {
     bool name_too_long;
     char name[platform::name_limit + 1];
     uint8_t buffer[text_buffer_size];
+    // What the line scan learnt of the block of bytes it last looked at in buffer_in_use: the
+    // marks of those from marks_start up to marks_end, the bytes a line's characters end at among
+    // them. None while marks_end is 0: every refill, opening and assign forgets them.
+    byte_runs::BlockMarks line_end_marks;
+    uint16_t marks_start;
+    uint16_t marks_end;
 
     void assign(ByteView new_name);
     void open_read();
@@ -46,6 +55,11 @@ struct TextFile {
     // reading operation on the file (at_end, next_line, read_line), its close or its opening:
     // any of these may refill the buffer, and the platform may reuse lent bytes at its next read.
     ByteView next_line(ShortString& spill, uint8_t max);
+    // The next line as next_line gives it, when it and its line end lie whole in the bytes at
+    // hand and nothing is pending: then at_end would be false, and neither it nor the reading
+    // could fail, having nothing to refill. False, with nothing taken, otherwise. The view ends
+    // as next_line's does.
+    bool line_at_hand(ByteView& line, uint8_t max);
     // The same line copied into line, whose characters beyond its length stay as they were.
     void read_line(ShortString& line, uint8_t max);
     bool at_end();
@@ -53,10 +67,29 @@ struct TextFile {
     void write_text(ByteView text, int16_t width);
     void write_char(uint8_t character, int16_t width);
     void write_number(int32_t value, int16_t width);
-    void write_line_number(platform::LineNumber value, int16_t width);  // unsigned decimal
     void end_line();
     // write_text with width 0, then end_line: a whole line in one move where it fits the room.
-    void write_line(ByteView text);
+    // The common line, which fits the block with its line end, is put here with no call.
+    void write_line(ByteView text)
+    {
+        const auto end = static_cast<uint16_t>(buffer_pos + text.length + line_end_size);
+        if (end >= buffer_size || flush_fn != nullptr || state != TextFileState::output || pending_io_error != 0) {
+            write_line_apart(text);
+            return;
+        }
+        put_whole_line(text, end);
+    }
+    // write_line for every other line: across the block's end, to a device, or refused.
+    void write_line_apart(ByteView text);
+    // The text and CR LF in one move from buffer_pos on, where room for them lies up to end.
+    void put_whole_line(ByteView text, uint16_t end)
+    {
+        uint8_t* room = buffer_in_use + buffer_pos;
+        byte_runs::copy(room, text.data, text.length);
+        room[text.length] = carriage_return;
+        room[text.length + 1] = line_feed;
+        buffer_pos = end;
+    }
 
     void close();
     void erase();

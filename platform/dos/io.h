@@ -116,6 +116,11 @@ inline void out_byte(uint16_t port, uint8_t value)
     asm volatile("outb %0, %1" : : "a"(value), "d"(port));
 }
 
+inline void out_word(uint16_t port, uint16_t value)
+{
+    asm volatile("outw %0, %1" : : "a"(value), "d"(port));
+}
+
 inline uint8_t far_read_byte(uint16_t segment, uint16_t offset)
 {
     uint8_t value;

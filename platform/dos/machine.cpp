@@ -37,6 +37,11 @@ void out_byte(uint16_t port, uint8_t value)
     io::out_byte(port, value);
 }
 
+void out_word(uint16_t port, uint16_t value)
+{
+    io::out_word(port, value);
+}
+
 void disable_interrupts()
 {
     asm volatile("cli" : : : "memory");

@@ -28,6 +28,13 @@ struct ByteWord : WordMoves<SixteenBytes> {
     static Marks without_first(Marks marks) { return marks & (marks - 1); }
 
     static uint16_t first_marked(Marks marks) { return static_cast<uint16_t>(__builtin_ctz(marks)); }
+
+    // The marks of four words side by side, a bit a byte: a block of 64 bytes looked at at once.
+    using BlockMarks = uint64_t;
+    static constexpr uint8_t block_words = 4;
+    static constexpr uint8_t mark_bits = 1;  // bits a byte takes in the marks
+
+    static uint16_t first_block_marked(BlockMarks marks) { return static_cast<uint16_t>(__builtin_ctzll(marks)); }
 };
 
 #else

@@ -175,18 +175,23 @@ ErrorCode read_file(Handle handle, uint8_t*, uint16_t, uint8_t*& bytes, uint16_t
 
 namespace {
 
-// Copies bytes from elsewhere into the file's buffers, a full one passed on first. False when that
-// failed or met a full disk (code 0 then): nothing more is taken.
-[[gnu::noinline]] bool copy_into_buffers(host::files::OpenFile& file, const uint8_t* bytes, uint16_t count,
-                                         ErrorCode& code)
+// Copies bytes from elsewhere into the file's buffers, a full one passed on first. Not copied when
+// that failed or met a full disk (code 0 then): nothing more is taken. Returned by value, so that
+// the write that lends room has nothing on its stack.
+struct CopyOutcome {
+    bool copied;
+    ErrorCode code;
+};
+
+[[gnu::noinline]] CopyOutcome copy_into_buffers(host::files::OpenFile& file, const uint8_t* bytes, uint16_t count)
 {
     uint16_t copied = 0;
     while (copied < count) {
         if (file.buffer_pos == host::files::host_buffer_size) {
             bool short_write = false;
-            code = host::files::pass_on(file, short_write);
+            const ErrorCode code = host::files::pass_on(file, short_write);
             if (code != 0 || short_write)
-                return false;
+                return CopyOutcome{false, code};
         }
         uint8_t* own = host::files::buffer_of(file);  // the other one once the full one is passed on
         const uint32_t left = host::files::host_buffer_size - file.buffer_pos;
@@ -196,7 +201,7 @@ namespace {
         file.buffer_pos += chunk;
         copied = static_cast<uint16_t>(copied + chunk);
     }
-    return true;
+    return CopyOutcome{true, 0};
 }
 
 }
@@ -215,9 +220,9 @@ ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint1
     if (buffer == own + file->buffer_pos && count <= host::files::host_buffer_size - file->buffer_pos) {
         file->buffer_pos += count;
     } else {
-        ErrorCode code = 0;
-        if (!copy_into_buffers(*file, buffer, count, code))
-            return code;
+        const CopyOutcome outcome = copy_into_buffers(*file, buffer, count);
+        if (!outcome.copied)
+            return outcome.code;
         own = host::files::buffer_of(*file);
     }
     if (host::files::host_buffer_size - file->buffer_pos >= lent_room_size)

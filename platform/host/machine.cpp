@@ -44,16 +44,21 @@ uint8_t read_byte(uint16_t segment, uint16_t offset)
     return memory != nullptr ? memory[offset] : 0xFF;
 }
 
-// Both bytes in one step where they lie in one region, as the BIOS data words always do.
+// Both bytes in one step where they lie in one region, as the BIOS data words always do; the
+// BIOS data, read at every console write, found first.
 uint16_t read_word(uint16_t segment, uint16_t offset)
 {
     const uint16_t next = static_cast<uint16_t>(offset + 1);
+    if (segment == pc::bios_data_segment && next < sizeof adapter.bios_data) {
+        host::at_platform_call();
+        host::place_cursor_at(segment, offset);
+        host::place_cursor_at(segment, next);
+        return static_cast<uint16_t>(adapter.bios_data[offset] | adapter.bios_data[next] << 8);
+    }
     uint8_t* memory = host::memory_of(segment, offset);
     if (memory == nullptr || memory != host::memory_of(segment, next))
         return static_cast<uint16_t>(read_byte(segment, offset) | read_byte(segment, next) << 8);
     host::at_platform_call();
-    host::place_cursor_at(segment, offset);
-    host::place_cursor_at(segment, next);
     return static_cast<uint16_t>(memory[offset] | memory[next] << 8);
 }
 
@@ -109,14 +114,21 @@ uint8_t in_byte(uint16_t port)
 void out_byte(uint16_t port, uint8_t value)
 {
     host::at_platform_call();
-    if (port == host::crtc_port())
+    const uint16_t index_port = host::crtc_port();
+    if (port == index_port)
         adapter.crtc_index = value;
-    else if (port == host::crtc_port() + 1) {
+    else if (port == index_port + 1) {
         const uint8_t index = adapter.crtc_index & crtc_register_mask;
         adapter.crtc_registers[index] = value;
         if (index == pc::crtc_cursor_low)
             host::tell(&host::AdapterWatcher::cursor_moved);
     }
+}
+
+void out_word(uint16_t port, uint16_t value)
+{
+    out_byte(port, static_cast<uint8_t>(value));
+    out_byte(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
 }
 
 void disable_interrupts()

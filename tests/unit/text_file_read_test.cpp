@@ -257,6 +257,35 @@ TEST_F(TextFileReading, DeliversTheSameLinesWhateverTheLoads)
     }
 }
 
+// The scan keeps the marks of the 64 bytes it last looked at; a refill into the same bytes must
+// not reuse them. Each load of 64 bytes holds whole lines whose ends lie elsewhere in the next.
+TEST_F(TextFileReading, RefilledBytesAreScannedAfresh)
+{
+    const std::string first_load = std::string(10, 'a') + "\r\n" + std::string(50, 'b') + "\r\n";
+    const std::string second_load = std::string(40, 'c') + "\r\n" + std::string(20, 'd') + "\r\n";
+    device_text = first_load + second_load + first_load;
+    device_load_size = 64;
+    TextFile file{};
+    file.assign(literal_view("device"));
+    file.open_fn = open_text_device;
+    file.open_read();
+    std::vector<std::string> lines;
+    while (!file.at_end() && lines.size() <= 6) {
+        ShortString line{};
+        file.read_line(line, 255);
+        lines.push_back(text_of(line));
+    }
+    const std::vector<std::string> expected = {std::string(10, 'a'),
+                                               std::string(50, 'b'),
+                                               std::string(40, 'c'),
+                                               std::string(20, 'd'),
+                                               std::string(10, 'a'),
+                                               std::string(50, 'b')};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(take_io_error(), 0);
+    file.close();
+}
+
 TEST_F(TextFileReading, EmptyLineLeavesTheCharactersUntouched)
 {
     const std::string path = folder / "input.txt";

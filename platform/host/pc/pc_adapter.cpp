@@ -115,10 +115,11 @@ void store_cursor(uint8_t row, uint8_t column)
     adapter.crtc_registers[pc::crtc_cursor_low] = static_cast<uint8_t>(position);
 }
 
-void place_cursor()
+namespace {
+
+// Apart from its callers, which look at whether it is needed first: it runs once a run at most.
+[[gnu::noinline]] void place_unplaced_cursor()
 {
-    if (!adapter.cursor_unplaced)
-        return;
     adapter.cursor_unplaced = false;
     uint8_t row = adapter.bios_data[pc::cursor_offset + 1];
     uint8_t column = adapter.bios_data[pc::cursor_offset];
@@ -127,11 +128,20 @@ void place_cursor()
     store_cursor(row, column);
 }
 
+}
+
+void place_cursor()
+{
+    if (adapter.cursor_unplaced)
+        place_unplaced_cursor();
+}
+
 // An unplaced cursor is placed before its bytes in the BIOS data area are read or written.
 void place_cursor_at(uint16_t segment, uint16_t offset)
 {
-    if (segment == pc::bios_data_segment && (offset == pc::cursor_offset || offset == pc::cursor_offset + 1))
-        place_cursor();
+    if (adapter.cursor_unplaced && segment == pc::bios_data_segment &&
+        (offset == pc::cursor_offset || offset == pc::cursor_offset + 1))
+        place_unplaced_cursor();
 }
 
 uint16_t crtc_port()
