@@ -5,6 +5,7 @@ set(ZELMOR_CORE_SOURCES
   textfile/decimal_text.cpp
   textfile/text_file.cpp
   textfile/disk_device.cpp
+  textfile/comparing_device.cpp
   normaliser/program.cpp
   normaliser/file_exists.cpp
   normaliser/temporary_name.cpp
@@ -13,7 +14,9 @@ set(ZELMOR_CORE_SOURCES
   normaliser/number_text.cpp
   normaliser/trim_chars.cpp
   normaliser/stop.cpp
+  normaliser/file_check.cpp
   console/console_device.cpp
+  console/named_messages.cpp
   console/console_screen.cpp
   console/break_handling.cpp
   console/critical_error.cpp

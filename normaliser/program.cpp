@@ -20,7 +20,7 @@ platform::LineNumber line_number;
 
 [[noreturn]] void refuse_missing_file(ByteView word)
 {
-    standard_output.write_text(literal_view("Could not locate "), 0);
+    standard_output.write_text(literal_view(could_not_locate_text), 0);
     write_shown_as_glyphs(standard_output, word);
     standard_output.end_line();
     check_io(CheckedStep::could_not_locate);
@@ -29,7 +29,7 @@ platform::LineNumber line_number;
 
 }
 
-void run_pass(TextFile& input, TextFile& temporary, TextFile& console)
+CheckedStep pass_lines(TextFile& input, TextFile& temporary, TextFile& console)
 {
     line_number = 0;
     for (;;) {
@@ -38,16 +38,23 @@ void run_pass(TextFile& input, TextFile& temporary, TextFile& console)
         // are taken in one step.
         if (!input.line_at_hand(text, ShortString::capacity)) {
             bool at_end = input.at_end();
-            check_io(CheckedStep::end_test);
+            if (pending_io_error != 0)
+                return CheckedStep::end_test;
             if (at_end)
-                break;
+                return CheckedStep::none;
             text = input.next_line(line, ShortString::capacity);
-            check_io(CheckedStep::line_read);
+            if (pending_io_error != 0)
+                return CheckedStep::line_read;
         }
         ++line_number;
         // The view ends at the next reading, before which the rules are done with it.
         apply_line_rules(text, line_number, temporary, console);
     }
+}
+
+void run_pass(TextFile& input, TextFile& temporary, TextFile& console)
+{
+    check_io(pass_lines(input, temporary, console));
 }
 
 void zelmor_main()

@@ -29,17 +29,19 @@ const CodeLocation step_locations[] = {
 static_assert(sizeof step_locations / sizeof step_locations[0] == static_cast<size_t>(CheckedStep::none),
               "one location for each checked step");
 
-void put_text(const char* text)
+using PutCharacter = void (*)(uint8_t character);
+
+void put_text(const char* text, PutCharacter put)
 {
     while (*text != 0)
-        dos::direct_console_output(static_cast<uint8_t>(*text++));
+        put(static_cast<uint8_t>(*text++));
 }
 
-void put_hex_word(uint16_t value)
+void put_hex_word(uint16_t value, PutCharacter put)
 {
     static const char hex_digits[] = "0123456789ABCDEF";
     for (int shift = 12; shift >= 0; shift -= 4)
-        dos::direct_console_output(static_cast<uint8_t>(hex_digits[(value >> shift) & 0xF]));
+        put(static_cast<uint8_t>(hex_digits[(value >> shift) & 0xF]));
 }
 
 }
@@ -55,18 +57,18 @@ void check_io(CheckedStep step)
         stop_program(pending_io_error, step);
 }
 
-void write_stop_report(uint16_t code, CodeLocation location)
+void put_stop_report(uint16_t code, CodeLocation location, PutCharacter put)
 {
     uint8_t low = static_cast<uint8_t>(code);
-    put_text("Runtime error ");
-    dos::direct_console_output(static_cast<uint8_t>('0' + low / 100));
-    dos::direct_console_output(static_cast<uint8_t>('0' + low / 10 % 10));
-    dos::direct_console_output(static_cast<uint8_t>('0' + low % 10));
-    put_text(" at ");
-    put_hex_word(location.segment);
-    dos::direct_console_output(':');
-    put_hex_word(location.offset);
-    put_text(".\r\n");
+    put_text("Runtime error ", put);
+    put(static_cast<uint8_t>('0' + low / 100));
+    put(static_cast<uint8_t>('0' + low / 10 % 10));
+    put(static_cast<uint8_t>('0' + low % 10));
+    put_text(" at ", put);
+    put_hex_word(location.segment, put);
+    put(':');
+    put_hex_word(location.offset, put);
+    put_text(".\r\n", put);
 }
 
 void stop_program(uint16_t exit_status, CheckedStep location)
@@ -78,7 +80,7 @@ void stop_program(uint16_t exit_status, CheckedStep location)
     standard_output.close();
     restore_interrupt_vectors();
     if (location != CheckedStep::none)
-        write_stop_report(status, location_of(location));
+        put_stop_report(status, location_of(location), dos::direct_console_output);
     dos::terminate(status);
 }
 

@@ -31,5 +31,6 @@ void check_io(CheckedStep step);
 // The one stop sequence that every end goes through; a location other than none adds the report.
 [[noreturn]] void stop_program(uint16_t exit_status, CheckedStep location);
 
-// Writes "Runtime error NNN at SSSS:OOOO." and CR LF, one character at a time.
-void write_stop_report(uint16_t code, CodeLocation location);
+// Puts "Runtime error NNN at SSSS:OOOO." and CR LF through put, one character at a time: the
+// stop sequence puts it on DOS standard output.
+void put_stop_report(uint16_t code, CodeLocation location, void (*put)(uint8_t character));

@@ -1,3 +1,4 @@
+#include "platform/host/check_word.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/information_words.h"
 #include "platform/host/pc/screen_start.h"
@@ -10,6 +11,8 @@ int main(int argc, char** argv)
     host::InformationWord word = host::information_word(argc, argv);
     if (word != host::InformationWord::none)
         return host::answer(word);
+    if (host::is_check_word(argc, argv))
+        host::run_check(argc, argv);
     host::set_arguments(argc, argv);
     host::catch_signals();
     host::start_screen();

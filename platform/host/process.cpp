@@ -32,14 +32,6 @@ void finish_process()
         terminate_actions[--terminate_action_count]();
 }
 
-ByteView view_of(const char* text)
-{
-    size_t length = strlen(text);
-    if (length > UINT16_MAX)
-        length = UINT16_MAX;
-    return ByteView{reinterpret_cast<const uint8_t*>(text), static_cast<uint16_t>(length)};
-}
-
 }
 
 namespace host {
@@ -58,6 +50,14 @@ void open_standard_streams()
         if (opened != fd)
             host::posix.close(opened);
     }
+}
+
+ByteView view_of(const char* text)
+{
+    size_t length = strlen(text);
+    if (length > UINT16_MAX)
+        length = UINT16_MAX;
+    return ByteView{reinterpret_cast<const uint8_t*>(text), static_cast<uint16_t>(length)};
 }
 
 void set_arguments(int count, char** values)
@@ -96,7 +96,7 @@ namespace dos {
 ByteView command_word(uint16_t n)
 {
     if (n >= 1 && n < argument_count)
-        return view_of(argument_values[n]);
+        return host::view_of(argument_values[n]);
     return ByteView{nullptr, 0};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/byte_view.h"
+
 // The host's process (process.cpp): its standard streams and arguments, the work done at its end,
 // and the ends that signals bring.
 namespace host {
@@ -9,6 +11,9 @@ namespace host {
 void open_standard_streams();
 
 void set_arguments(int count, char** values);
+
+// An argument as the program takes a word: its bytes up to the zero, at most UINT16_MAX of them.
+ByteView view_of(const char* text);
 
 // A function to run when the process ends (the terminal's settings back, say), last added first.
 void at_terminate(void (*action)());

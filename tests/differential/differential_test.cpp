@@ -8,6 +8,7 @@
 //   limits, the marker spellings.
 // - Stops and refusals: a missing file, a read-only one, a directory, no argument.
 // - A large file, when ZELMOR_DIFFERENTIAL_LARGE_FILE names one (the benchmark's input).
+// - --check against a normal run of this build, over the random files and the large file.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -189,6 +190,50 @@ TEST_F(Differential, RandomFilesGiveTheSameOutcome)
         if (HasFailure())
             return;
     }
+}
+
+// --check with this build against a normal run of it: the file is listed exactly when the run
+// changes its bytes, and the warnings are the run's, each after the name. Gives the run's result.
+std::string expect_check_agrees(const std::string& what, const std::string& bytes)
+{
+    static const ScratchFolder folder;
+    write_file(folder / "f.txt", bytes);
+    const RunResult check = run_program(ZELMOR_BINARY, {"--check", "f.txt"}, folder.path());
+    EXPECT_EQ(read_file(folder / "f.txt"), bytes) << what << ": the check changed the file";
+    const RunResult run = run_program(ZELMOR_BINARY, {"f.txt"}, folder.path());
+    EXPECT_EQ(run.exit_status, 0) << what;
+    std::string result = read_file(folder / "f.txt");
+    const bool changed = result != bytes;
+    std::string named;
+    for (size_t start = 0; start < run.standard_error.size();) {
+        const size_t end = run.standard_error.find('\n', start) + 1;
+        named += "f.txt: " + run.standard_error.substr(start, end - start);
+        start = end;
+    }
+    EXPECT_EQ(check.exit_status, changed ? 1 : 0) << what;
+    EXPECT_EQ(check.standard_output, changed ? "f.txt\n" : "") << what;
+    EXPECT_EQ(check.standard_error, named) << what;
+    return result;
+}
+
+TEST(CheckAgreesWithARun, OnRandomFilesAndTheLargeFile)
+{
+    std::mt19937 random(random_seed);
+    for (unsigned n = 0; n < random_file_count; ++n) {
+        // A run's result is what the check must find normalised, most random files being far from it.
+        const std::string result = expect_check_agrees("random file " + std::to_string(n), random_file(random));
+        expect_check_agrees("random file " + std::to_string(n) + " once normalised", result);
+        if (HasFailure())
+            return;
+    }
+    const char* large = getenv("ZELMOR_DIFFERENTIAL_LARGE_FILE");
+    if (large == nullptr)
+        return;
+    // Its result, the same over all its length, and the result with one blank before its last
+    // line end, a difference only at its end.
+    const std::string result = expect_check_agrees("the large file", read_file(large));
+    expect_check_agrees("the large file once normalised", result);
+    expect_check_agrees("the large file with a blank at its end", result.substr(0, result.size() - 2) + " \r\n");
 }
 
 TEST_F(Differential, EdgeFilesGiveTheSameOutcome)

@@ -1,5 +1,6 @@
 // The whole pass over arbitrary file contents: the result holds only lines the rules allow, and
-// normalising it once more changes nothing and warns of nothing.
+// normalising it once more changes nothing and warns of nothing. The pass compared with the file
+// (as --check compares it) finds the file the same exactly when the result is the file's bytes.
 #include <stddef.h>
 #include <stdint.h>
 #include <string>
@@ -10,6 +11,7 @@
 #include "support/recording_device.h"
 #include "support/scratch_folder.h"
 #include "support/short_string_text.h"
+#include "textfile/comparing_device.h"
 #include "textfile/io_error.h"
 
 namespace {
@@ -46,6 +48,32 @@ PassOutcome normalise(const std::string& content)
     outcome.result = read_file(temporary_path);
     outcome.warnings = warnings.written();
     return outcome;
+}
+
+// The pass over the file normalise last wrote, its result compared with the file's bytes.
+bool compares_same(std::string& warnings)
+{
+    static const std::string input_path = scratch_path("input.txt");
+    static TextFile input;
+    static TextFile comparison;
+    static TextFile console;
+    DeviceRecord record;
+    input.assign(byte_view(input_path));
+    input.open_read();
+    bind_comparison(comparison, byte_view(input_path));
+    comparison.open_write();
+    bind_recorder(console, record, DeviceKind::character_device);
+    console.open_write();
+    require(pending_io_error == 0, "the files of the comparison open");
+    require(pass_lines(input, comparison, console) == CheckedStep::none, "the compared pass reads to the end");
+    input.close();
+    comparison.close();
+    console.close();
+    require(pending_io_error == 0, "the compared pass and its closes succeed");
+    warnings = record.written();
+    const Comparison found = comparison_result();
+    require(found.outcome != ComparisonOutcome::unreadable, "the file compared with is read");
+    return found.outcome == ComparisonOutcome::same;
 }
 
 bool is_digit(char character)
@@ -110,11 +138,18 @@ void require_plain_warnings(const std::string& warnings)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const PassOutcome first = normalise(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string content(reinterpret_cast<const char*>(data), size);
+    const PassOutcome first = normalise(content);
     require_rule_abiding(first.result);
     require_plain_warnings(first.warnings);
+    std::string compared_warnings;
+    require(compares_same(compared_warnings) == (first.result == content),
+            "the comparison finds the file the same exactly when the result is its bytes");
+    require(compared_warnings == first.warnings, "the compared pass gives the pass's warnings");
     const PassOutcome second = normalise(first.result);
     require(second.result == first.result, "normalising the result again gives the same bytes");
     require(second.warnings.empty(), "normalising the result again gives no warning");
+    std::string second_warnings;
+    require(compares_same(second_warnings), "the comparison finds the result the same");
     return 0;
 }

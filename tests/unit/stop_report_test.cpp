@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "normaliser/stop.h"
+#include "platform/dos.h"
 #include "support/child_process.h"
 #include "support/scratch_folder.h"
 
@@ -47,7 +48,8 @@ TEST(StopReport, IsOneLineWithThreeDigitsAndTheLocation)
 {
     ScratchFolder folder;
     for (const ReportRow& row : report_rows) {
-        auto [output, status] = run_with_output_to_file(folder, [&] { write_stop_report(row.code, row.location); });
+        auto [output, status] = run_with_output_to_file(
+            folder, [&] { put_stop_report(row.code, row.location, dos::direct_console_output); });
         EXPECT_EQ(output, row.report) << "code " << row.code;
         EXPECT_EQ(status, 0) << "code " << row.code;
     }

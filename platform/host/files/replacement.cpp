@@ -20,6 +20,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/host/files/access_times.h"
 #include "platform/host/files/file_checks.h"
 #include "platform/host/files/file_errors.h"
 #include "platform/host/host_signals.h"
@@ -97,6 +98,16 @@ struct Mark {
 
 Mark mark;  // the name an erase was deferred for
 
+// The real path of a name, looked up again for as long as a caught signal interrupts it.
+char* real_path_of(const char* name, char* resolved)
+{
+    for (;;) {
+        char* result = posix.realpath(name, resolved);
+        if (result != nullptr || errno != EINTR)
+            return result;
+    }
+}
+
 void give_turn_up_at_end();
 dos::ErrorCode give_turn_up();
 
@@ -120,7 +131,7 @@ dos::ErrorCode open_folder(const char* name, const char* key)
     char real_path[PATH_MAX];
     char folder_path[PATH_MAX];
     if (linked) {
-        if (posix.realpath(name, real_path) == nullptr)
+        if (real_path_of(name, real_path) == nullptr)
             return other_error(errno);
         const char* last = split_name(real_path, folder_path, sizeof folder_path);
         if (strlen(last) >= sizeof folder.linked_last || strlen(name) >= sizeof folder.linked_name)
@@ -128,7 +139,7 @@ dos::ErrorCode open_folder(const char* name, const char* key)
         strcpy(folder.linked_last, last);
         strcpy(folder.linked_name, name);
     } else {
-        if (posix.realpath(key, folder_path) == nullptr)
+        if (real_path_of(key, folder_path) == nullptr)
             return errno == ENOENT || errno == ENOTDIR ? dos::path_not_found : other_error(errno);
         folder.linked_name[0] = 0;
     }
@@ -408,7 +419,7 @@ dos::ErrorCode open_to_read(const char* name, int& fd)
         return other_error(errno);
     if (!S_ISREG(looked.st_mode))
         return dos::access_denied;
-    fd = retried(posix.openat, folder.fd, last, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode_t{0});
+    fd = host::files::open_for_reading(folder.fd, last);
     if (fd < 0)
         return errno == ELOOP ? dos::access_denied : other_error(errno);
     struct stat status;

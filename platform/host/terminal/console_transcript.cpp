@@ -21,8 +21,7 @@ namespace {
 // A pipe takes a write of this size whole, never mixed with another writer's.
 constexpr uint16_t batch_size = 4096;
 constexpr uint16_t line_limit = 1024;
-constexpr uint16_t longest_glyph = 3;  // bytes of UTF-8
-static_assert(line_limit * longest_glyph + 1 <= batch_size, "a whole line fits one write");
+static_assert(line_limit * host::longest_glyph + 1 <= batch_size, "a whole line fits one write");
 
 uint8_t batch[batch_size];
 uint16_t batch_length;
@@ -78,14 +77,8 @@ void put_line(const uint8_t* text, uint16_t length, bool line_end)
             room[length] = '\n';
         return;
     }
-    uint8_t shown[line_limit * longest_glyph + 1];
-    uint16_t used = 0;
-    for (uint16_t i = 0; i < length; ++i) {
-        const char* glyph = host::glyph_of(text[i]);
-        const size_t size = strlen(glyph);
-        for (size_t byte = 0; byte < size; ++byte)
-            shown[used++] = static_cast<uint8_t>(glyph[byte]);
-    }
+    uint8_t shown[line_limit * host::longest_glyph + 1];
+    uint16_t used = static_cast<uint16_t>(host::put_glyphs(text, length, shown));
     if (line_end)
         shown[used++] = '\n';
     memcpy(room_in_batch(used), shown, used);

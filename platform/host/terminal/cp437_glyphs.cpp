@@ -115,4 +115,14 @@ const char* glyph_of(uint8_t code)
     return local != nullptr ? local[code] : glyphs[code];
 }
 
+size_t put_glyphs(const uint8_t* characters, size_t count, uint8_t* shown)
+{
+    size_t used = 0;
+    for (size_t i = 0; i < count; ++i) {
+        for (const char* glyph = glyph_of(characters[i]); *glyph != 0; ++glyph)
+            shown[used++] = static_cast<uint8_t>(*glyph);
+    }
+    return used;
+}
+
 }
