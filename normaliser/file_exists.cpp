@@ -1,6 +1,6 @@
 #include "normaliser/file_exists.h"
 
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "textfile/io_error.h"
 #include "textfile/text_file.h"
 

@@ -7,7 +7,7 @@
 #include "normaliser/line_rules.h"
 #include "normaliser/stop.h"
 #include "normaliser/temporary_name.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "textfile/io_error.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "console/break_handling.h"
 #include "console/console_device.h"
 #include "console/interrupt_setup.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "textfile/io_error.h"
 
 namespace {

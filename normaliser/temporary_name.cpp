@@ -3,7 +3,7 @@
 #include <stdint.h>
 
 #include "platform/byte_view.h"
-#include "platform_limits.h"
+#include "target/platform_limits.h"
 
 namespace {
 

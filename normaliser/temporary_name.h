@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/byte_view.h"
-#include "platform_limits.h"
+#include "target/platform_limits.h"
 
 // Room for the temporary file's own name, "~ZELMOR~.TMP", and its end, with bytes to spare.
 constexpr uint16_t own_name_room = 16;

@@ -2,12 +2,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "byte_word.h"
+#include "target/byte_word.h"
 
 // Copying and scanning a run of bytes a word at a time: every byte of the input is scanned once,
 // and a kept line copied once into the result, so these loops carry the whole pass. The runs
 // never overlap. What a word is, and how its bytes are tested at once, is the target's
-// (byte_word.h).
+// (target/byte_word.h).
 namespace byte_runs {
 
 using platform::ByteWord;

@@ -3,7 +3,7 @@
 // a time.
 #include "textfile/comparing_device.h"
 
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "platform_limits.h"
+#include "target/platform_limits.h"
 
 // The most digits a line number's decimal form takes: 10 or 20.
 constexpr uint16_t most_decimal_digits = sizeof(platform::LineNumber) * 5 / 2;

@@ -1,4 +1,4 @@
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "textfile/io_error.h"
 #include "textfile/text_file.h"
 

@@ -3,7 +3,7 @@
 // - The operations in the order the header declares them.
 #include "textfile/text_file.h"
 
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "textfile/byte_runs.h"
 #include "textfile/decimal_text.h"
 #include "textfile/io_error.h"

@@ -2,8 +2,8 @@
 #include <stdint.h>
 
 #include "platform/byte_view.h"
-#include "platform/dos.h"
-#include "platform_limits.h"
+#include "platform/dos_services.h"
+#include "target/platform_limits.h"
 #include "textfile/byte_runs.h"
 #include "textfile/control_characters.h"
 #include "textfile/io_error.h"

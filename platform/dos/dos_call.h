@@ -1,8 +1,8 @@
 #pragma once
 #include <stdint.h>
 
-#include "platform/dos.h"
 #include "platform/dos/io.h"
+#include "platform/dos_services.h"
 
 namespace dos {
 

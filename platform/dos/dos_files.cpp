@@ -1,6 +1,6 @@
 // DOS's file services through INT 21h, with DOS's own error numbers.
-#include "platform/dos.h"
 #include "platform/dos/dos_call.h"
+#include "platform/dos_services.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // ZELMOR.COM's entry. Before DOS 3.1 a critical-error handler cannot fail a call (its answer 3
 // means something else there), so such a DOS is refused before anything is changed.
-#include "platform/dos.h"
 #include "platform/dos/io.h"
 #include "platform/dos/start.h"
+#include "platform/dos_services.h"
 #include "platform/program_entry.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // DOS's process services: the command tail in the program segment prefix, 06h and 4Ch.
-#include "platform/dos.h"
 #include "platform/dos/command_tail.h"
 #include "platform/dos/io.h"
 #include "platform/dos/start.h"
+#include "platform/dos_services.h"
 
 namespace {
 

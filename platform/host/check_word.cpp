@@ -9,7 +9,7 @@
 #include "platform/host/host_signals.h"
 #include "platform/host/posix_calls.h"
 #include "platform/host/process.h"
-#include "platform/host/terminal/console_transcript.h"
+#include "platform/host/terminal/console_log.h"
 #include "platform/host/terminal/cp437_glyphs.h"
 
 namespace {

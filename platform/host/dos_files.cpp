@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/failure_codes.h"
 #include "platform/host/data_sync_thread.h"
 #include "platform/host/files/file_errors.h"
@@ -20,7 +20,7 @@
 #include "platform/host/host_signals.h"
 #include "platform/host/lent_bytes.h"
 #include "platform/host/posix_calls.h"
-#include "platform/host/terminal/console_transcript.h"
+#include "platform/host/terminal/console_log.h"
 
 namespace {
 

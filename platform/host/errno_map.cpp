@@ -1,7 +1,7 @@
 #include <errno.h>
 
 #include "platform/host/errno_map.h"
-#include "platform/host/interrupts.h"
+#include "platform/host/interrupt_raising.h"
 #include "platform/host/process.h"
 
 namespace {

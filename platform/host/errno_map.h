@@ -1,7 +1,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 
 namespace host {
 

@@ -2,7 +2,7 @@
 #include "platform/interrupts.h"
 
 #include "platform/host/host_signals.h"
-#include "platform/host/interrupts.h"
+#include "platform/host/interrupt_raising.h"
 #include "platform/host/process.h"
 #include "platform/interrupt_handlers.h"
 

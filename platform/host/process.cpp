@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/host/files/file_output.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/posix_calls.h"
 #include "platform/host/process.h"
-#include "platform/host/terminal/console_transcript.h"
+#include "platform/host/terminal/console_log.h"
 
 namespace {
 

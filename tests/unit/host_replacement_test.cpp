@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "support/scratch_folder.h"
 
 namespace {

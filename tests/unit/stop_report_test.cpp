@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "normaliser/stop.h"
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "support/child_process.h"
 #include "support/scratch_folder.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 
 // The host's failures on files as DOS's error numbers, with the step that decides between them.
 namespace host::files {

@@ -8,7 +8,7 @@
 #include "platform/host/files/writer_thread.h"
 #include "platform/host/posix_calls.h"
 #include "platform/host/process.h"
-#include "platform/host/terminal/console_transcript.h"
+#include "platform/host/terminal/console_log.h"
 #include "platform/host/write_all.h"
 
 namespace {

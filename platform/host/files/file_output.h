@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/host/files/open_files.h"
 
 // Writing a file's buffer out, and the disk started on written data while the pass goes on, so

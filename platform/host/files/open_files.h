@@ -2,7 +2,7 @@
 #include <stdint.h>
 #include <sys/types.h>
 
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 
 // The program's own open files by handle, from the first after the standard ones, each with two
 // large buffers of its own, as DOS kept disk buffers: a file being written fills one while the

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 
 // How the host replaces a file, safe in a folder that others may write (replacement.cpp): the
 // folder held by one descriptor from the first call that names it, the file read, the temporary

@@ -1,7 +1,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 #include "platform/host/files/open_files.h"
 
 // A full buffer of a file being written goes out on a thread of its own while the pass fills the

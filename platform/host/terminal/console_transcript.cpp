@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "platform/host/host_signals.h"
-#include "platform/host/terminal/console_transcript.h"
+#include "platform/host/terminal/console_log.h"
 #include "platform/host/terminal/cp437_glyphs.h"
 #include "platform/host/terminal/terminal.h"
 #include "platform/host/terminal/terminal_display.h"

@@ -1,6 +1,6 @@
 #include "helpers/helper_text.h"
 
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 
 void HelperText::add(const char* text)
 {

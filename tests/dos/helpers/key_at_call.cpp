@@ -8,9 +8,9 @@
 // when the handler returns with RETF and the carry flag set, ends the program (4Ch). It acts once.
 #include "helpers/helper_text.h"
 #include "helpers/resident.h"
-#include "platform/dos.h"
 #include "platform/dos/io.h"
 #include "platform/dos/start.h"
+#include "platform/dos_services.h"
 
 extern "C" {
 uint32_t previous_dos_vector;

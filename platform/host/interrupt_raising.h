@@ -1,7 +1,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "platform/dos.h"
+#include "platform/dos_services.h"
 
 // What the host's stand-ins for interrupts raise: each runs whatever its vector holds.
 namespace host {
