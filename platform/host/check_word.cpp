@@ -118,7 +118,7 @@ void run_check(int count, char** values)
     for (; next < count; ++next) {
         const CheckVerdict verdict = check_file(view_of(values[next]));
         // The file's warnings come before its name where both streams go to one place.
-        flush_console_log();
+        write_console_log();
         if (verdict == CheckVerdict::would_change)
             list_name(values[next]);
         status = worse(status, status_of(verdict));

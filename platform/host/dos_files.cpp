@@ -66,7 +66,7 @@ ErrorCode close_file(Handle handle)
     file->in_use = false;
     if (!file->writing)
         host::lend_ends(host::files::buffer_of(*file), host::files::host_buffer_size);
-    host::flush_console_log();
+    host::write_console_log();
     ErrorCode code = 0;
     if (!file->writing) {
         // Its status after the last read is what the file that replaces it gets.
@@ -103,7 +103,7 @@ ErrorCode read_file(Handle handle, uint8_t*, uint16_t, uint8_t*& bytes, uint16_t
     uint8_t* own = host::files::buffer_of(*file);
     host::lend_ends(own, host::files::host_buffer_size);
     if (file->buffer_pos == file->buffer_end) {
-        host::flush_console_log();
+        host::write_console_log();
         host::lend_begins(own, host::files::host_buffer_size);
         const ssize_t got =
             retried(posix.read, file->fd, static_cast<void*>(own), size_t{host::files::host_buffer_size});
@@ -184,7 +184,7 @@ ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint1
 ErrorCode delete_file(const char* name)
 {
     host::at_dos_call();
-    host::flush_console_log();
+    host::write_console_log();
     return host::files::defer_erase(name);
 }
 
@@ -209,7 +209,7 @@ ErrorCode device_information(Handle handle, uint16_t& information)
 ErrorCode rename_file(const char* old_name, const char* new_name)
 {
     host::at_dos_call();
-    host::flush_console_log();
+    host::write_console_log();
     return host::files::rename_in_folder(old_name, new_name);
 }
 

@@ -51,7 +51,7 @@ uint32_t take_waiting(OpenFile& file, dos::ErrorCode& code, bool& short_write)
     file.buffer_pos = 0;
     if (code != 0 || short_write || count == 0)
         return 0;
-    host::flush_console_log();
+    host::write_console_log();
     return count;
 }
 

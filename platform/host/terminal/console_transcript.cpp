@@ -130,7 +130,7 @@ void console_transcript(const uint8_t* characters, uint16_t count, ControlCodes 
 
 namespace host {
 
-void flush_console_log()
+void write_console_log()
 {
     write_batch(BatchWait::if_free);
 }

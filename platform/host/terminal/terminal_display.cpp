@@ -68,7 +68,7 @@ struct DisplayState {
 
 DisplayState display;
 
-void flush_output()
+void send_waiting_output()
 {
     host::write_to_terminal(display.output, display.output_length);
     display.output_length = 0;
@@ -78,7 +78,7 @@ void send(const char* text)
 {
     const size_t length = strlen(text);
     if (display.output_length + length > sizeof display.output)
-        flush_output();
+        send_waiting_output();
     for (size_t i = 0; i < length; ++i)
         display.output[display.output_length + i] = text[i];
     display.output_length += length;
@@ -232,7 +232,7 @@ void draw_held()
         if (cursor_row < rows && cursor_column < columns)
             move_to(cursor_row, cursor_column);
     }
-    flush_output();
+    send_waiting_output();
 }
 
 // Draws when the terminal is free: another run's turn is never waited for in the middle of a run.
@@ -295,7 +295,7 @@ void bell()
     if (!host::terminal_is_held())
         return;
     send("\a");
-    flush_output();
+    send_waiting_output();
 }
 
 // Only a message written before any clear needs the real cursor: then the terminal is waited for
@@ -318,7 +318,7 @@ void place_cursor(uint8_t& row, uint8_t& column)
     }
     row = static_cast<uint8_t>(row_in_model(answered_row, screen));
     column = static_cast<uint8_t>(answered_column < screen.columns ? answered_column : screen.columns - 1);
-    flush_output();
+    send_waiting_output();
 }
 
 enum class Pending : uint8_t { drawn, dropped };
@@ -369,7 +369,7 @@ void show_adapter_on_terminal()
     watch_adapter(&display_watcher);
     at_terminate(finish_screen);
     if (hold(TerminalTake::try_once))
-        flush_output();
+        send_waiting_output();
 }
 
 bool adapter_is_shown()
