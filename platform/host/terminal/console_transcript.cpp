@@ -102,6 +102,14 @@ void console_transcript(const uint8_t* characters, uint16_t count, ControlCodes 
         const uint8_t* line_end = static_cast<const uint8_t*>(found);
         uint16_t part = line_end != nullptr ? static_cast<uint16_t>(line_end - characters) : count;
         count = static_cast<uint16_t>(count - part);
+        // A whole line with nothing held before it goes out from where it lies.
+        if (line_end != nullptr && pending_length == 0 && part <= sizeof pending_line) {
+            const bool carriage_return_before = part > 0 && characters[part - 1] == '\r';
+            put_line(characters, static_cast<uint16_t>(part - (carriage_return_before ? 1 : 0)), true);
+            characters += part + 1;
+            --count;
+            continue;
+        }
         while (part > 0) {
             // A message longer than the line buffer goes out in parts, still unbroken on the log.
             if (pending_length == sizeof pending_line) {
