@@ -69,8 +69,10 @@ ErrorCode close_file(Handle handle)
     host::write_console_log();
     ErrorCode code = 0;
     if (!file->writing) {
-        // Its status after the last read is what the file that replaces it gets.
-        code = host::files::note_read_file_status(file->fd);
+        // Its status after the last read is what the file that replaces it gets; a file closed
+        // unread, as the existence test closes it, keeps the status its opening noted.
+        if (file->read_from)
+            code = host::files::note_read_file_status(file->fd);
     } else {
         bool short_write = false;
         code = write_waiting_bytes(*file, short_write);
@@ -108,6 +110,7 @@ ErrorCode read_file(Handle handle, uint8_t*, uint16_t, uint8_t*& bytes, uint16_t
         const ssize_t got =
             retried(posix.read, file->fd, static_cast<void*>(own), size_t{host::files::host_buffer_size});
         host::lend_ends(own, host::files::host_buffer_size);
+        file->read_from = true;
         if (got < 0)
             return reading_error(errno);
         file->buffer_pos = 0;

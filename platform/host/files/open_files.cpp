@@ -34,6 +34,7 @@ dos::ErrorCode new_handle(int fd, bool writing, dos::Handle& handle)
             open_files[h] = OpenFile{.fd = fd,
                                      .in_use = true,
                                      .writing = writing,
+                                     .read_from = false,
                                      .buffer_pos = 0,
                                      .buffer_end = 0,
                                      .written = 0,

@@ -16,6 +16,7 @@ struct OpenFile {
     int fd;
     bool in_use;
     bool writing;
+    bool read_from;  // a read reached the host's file since it was opened
     uint32_t buffer_pos;
     uint32_t buffer_end;
     off_t written;       // bytes handed to the host so far
