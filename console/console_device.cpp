@@ -31,23 +31,18 @@ uint16_t console_write(TextFile& file)
 
 // The console keeps nothing back and holds nothing open: flushing its input and closing either
 // of its files do nothing.
-uint16_t nothing_to_flush_or_close(TextFile&)
-{
-    return 0;
-}
-
 uint16_t console_open(TextFile& file)
 {
     if (file.state == TextFileState::input) {
         file.transfer_fn = console_read;
-        file.flush_fn = nothing_to_flush_or_close;
-        file.close_fn = nothing_to_flush_or_close;
+        file.flush_fn = device_does_nothing;
+        file.close_fn = device_does_nothing;
         return 0;
     }
     file.state = TextFileState::output;
     file.transfer_fn = console_write;
     file.flush_fn = console_write;
-    file.close_fn = nothing_to_flush_or_close;
+    file.close_fn = device_does_nothing;
     return 0;
 }
 

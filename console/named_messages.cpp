@@ -39,18 +39,13 @@ uint16_t write_messages(TextFile& file)
     return 0;
 }
 
-uint16_t messages_nothing(TextFile&)
-{
-    return 0;
-}
-
 uint16_t messages_open(TextFile& file)
 {
     at_line_start = true;
     file.state = TextFileState::output;
     file.transfer_fn = write_messages;
     file.flush_fn = write_messages;
-    file.close_fn = messages_nothing;
+    file.close_fn = device_does_nothing;
     return 0;
 }
 

@@ -228,6 +228,11 @@ void put_decimal(TextFile& file, platform::LineNumber magnitude, Sign sign, int1
 
 }
 
+uint16_t device_does_nothing(TextFile&)
+{
+    return 0;
+}
+
 void TextFile::assign(ByteView new_name)
 {
     handle = 0;

@@ -16,6 +16,10 @@ struct TextFile;
 // A device operation returns 0 for success or the failure code to make pending.
 using DeviceOperation = uint16_t (*)(TextFile& file);
 
+// The operation of a device that keeps nothing back or holds nothing open, for its flush or its
+// close. Always 0.
+uint16_t device_does_nothing(TextFile& file);
+
 constexpr uint16_t text_buffer_size = 128;
 constexpr uint16_t line_end_size = 2;  // CR LF
 static_assert(2 * text_buffer_size <= dos::lent_room_size, "two blocks must fit the room a platform lends");

@@ -33,18 +33,13 @@ uint16_t lending_transfer(TextFile& file)
     return result;
 }
 
-uint16_t close_nothing(TextFile&)
-{
-    return 0;
-}
-
 // The device's operations for a kind: a close that does nothing, and a flush for a character
 // device alone.
 uint16_t install(TextFile& file, DeviceOperation transfer, DeviceOperation flush)
 {
     file.transfer_fn = transfer;
     file.flush_fn = flush;
-    file.close_fn = close_nothing;
+    file.close_fn = device_does_nothing;
     return 0;
 }
 
