@@ -1,6 +1,8 @@
 // The PC text screen behind the console.
-// - The screen's size, the cursor and the one set of cursor rules (advance, feed_line).
-// - Video memory: single cells (with a retrace wait where the adapter needs it) and runs of cells.
+// - The screen's size, the cursor and the one set of cursor rules (step_right, feed_line,
+//   follow_cursor_rule; advance for a single character).
+// - Video memory: the BIOS data of one console write read at once, runs of cells (each cell in a
+//   retrace of its own where the adapter needs it) and the hardware cursor set once at the end.
 // - prepare_screen, put_on_screen, put_through_bios and clear_screen.
 #include "console/console_screen.h"
 
@@ -40,12 +42,31 @@ bios::Window whole_screen()
     return bios::Window{0, 0, static_cast<uint8_t>(screen.rows - 1), static_cast<uint8_t>(screen.columns - 1)};
 }
 
-void feed_line(Cursor& cursor)
+Cursor feed_line(Cursor cursor)
 {
     if (cursor.row + 1 < screen.rows)
         ++cursor.row;
     else
         bios::scroll_up(1, text_attribute, whole_screen());
+    return cursor;
+}
+
+// The cursor after cells stored from it on the same row: past the last column it goes to the
+// start of the next row.
+Cursor step_right(Cursor cursor, uint8_t cells)
+{
+    cursor.column = static_cast<uint8_t>(cursor.column + cells);
+    if (cursor.column < screen.columns)
+        return cursor;
+    cursor.column = 0;
+    return feed_line(cursor);
+}
+
+// How many cells from the cursor on fit its row: at least one, also where the BIOS data put the
+// cursor past the row's end.
+uint16_t room_on_row(Cursor cursor)
+{
+    return cursor.column < screen.columns ? static_cast<uint16_t>(screen.columns - cursor.column) : 1;
 }
 
 // The characters with a cursor rule of their own; every other one is stored as a cell.
@@ -57,18 +78,8 @@ constexpr bool has_cursor_rule(uint8_t character, platform::ControlCodes codes)
     return codes == platform::ControlCodes::acted_on && CursorRuleCharacters::contains(character);
 }
 
-// The one set of cursor rules, whichever way the cell itself is written (store(cursor, character)).
-template<typename StoreCell>
-void advance(Cursor& cursor, uint8_t character, platform::ControlCodes codes, StoreCell store)
+Cursor follow_cursor_rule(Cursor cursor, uint8_t character)
 {
-    if (!has_cursor_rule(character, codes)) {
-        store(cursor, character);
-        if (++cursor.column >= screen.columns) {
-            cursor.column = 0;
-            feed_line(cursor);
-        }
-        return;
-    }
     switch (character) {
     case bell:
         bios::teletype(bell);
@@ -78,20 +89,29 @@ void advance(Cursor& cursor, uint8_t character, platform::ControlCodes codes, St
             --cursor.column;
         break;
     case line_feed:
-        feed_line(cursor);
-        break;
+        return feed_line(cursor);
     default:  // carriage return
         cursor.column = 0;
         break;
     }
+    return cursor;
+}
+
+// The one set of cursor rules for a single character, whichever way its cell is written
+// (store(cursor, character)); put_on_screen follows the same rules a run of cells at a time.
+template<typename StoreCell>
+Cursor advance(Cursor cursor, uint8_t character, platform::ControlCodes codes, StoreCell store)
+{
+    if (has_cursor_rule(character, codes))
+        return follow_cursor_rule(cursor, character);
+    store(cursor, character);
+    return step_right(cursor, 1);
 }
 
 // Returns with interrupts off at the start of a horizontal retrace: an interrupt taken between
 // seeing the retrace and the store could make it land in the picture again.
-void wait_for_horizontal_retrace()
+void wait_for_horizontal_retrace(uint16_t status_port)
 {
-    const uint16_t status_port =
-        machine::read_word(pc::bios_data_segment, pc::crtc_port_offset) + pc::crtc_status_port_offset;
     while ((machine::in_byte(status_port) & status_in_retrace) != 0) {
     }
     machine::disable_interrupts();
@@ -99,66 +119,83 @@ void wait_for_horizontal_retrace()
     }
 }
 
-// Where the cells of one console write go: the mode and the width cannot change during it, so
-// they are read once.
+// The BIOS data fields of one console write, from the video mode to the CRT controller's port,
+// read in one move: the mode, the width and the port cannot change during it.
+constexpr uint16_t video_fields_start = pc::video_mode_offset;
+constexpr uint16_t video_fields_end = pc::crtc_port_offset + 2;
+using VideoFields = uint8_t[video_fields_end - video_fields_start];
+
+uint16_t word_of(const VideoFields& fields, uint16_t offset)
+{
+    const uint16_t at = static_cast<uint16_t>(offset - video_fields_start);
+    return static_cast<uint16_t>(fields[at] | fields[at + 1] << 8);
+}
+
+// Where the cells of one console write go.
 struct VideoMemory {
     uint16_t segment;
     uint16_t width;
+    uint16_t index_port;
 
-    static VideoMemory now()
-    {
-        const bool monochrome =
-            machine::read_byte(pc::bios_data_segment, pc::video_mode_offset) == pc::monochrome_text_mode;
-        return VideoMemory{monochrome ? pc::monochrome_video_segment : pc::colour_video_segment,
-                           machine::read_word(pc::bios_data_segment, pc::column_count_offset)};
-    }
+    uint16_t offset_of(Cursor at) const { return static_cast<uint16_t>(2 * (at.row * width + at.column)); }
 
-    uint16_t offset_of(Cursor cursor) const { return static_cast<uint16_t>(2 * (cursor.row * width + cursor.column)); }
-
-    void operator()(Cursor cursor, uint8_t character) const
-    {
-        const uint16_t offset = offset_of(cursor);
-        const uint16_t cell = static_cast<uint16_t>(character | text_attribute << 8);
-        if (!screen.wait_for_retrace) {
-            machine::write_word(segment, offset, cell);
-            return;
-        }
-        wait_for_horizontal_retrace();
-        machine::write_word(segment, offset, cell);
-        machine::enable_interrupts();
-    }
-
-    // Stores count characters side by side from the cursor on, in one call.
+    // Stores count characters side by side from the cursor on: in one move, or where the adapter
+    // needs it each in a retrace of its own.
     void store_run(Cursor cursor, const uint8_t* characters, uint16_t count) const
     {
-        machine::write_cells(segment, offset_of(cursor), characters, text_attribute, count);
+        const uint16_t offset = offset_of(cursor);
+        if (!screen.wait_for_retrace) {
+            machine::write_cells(segment, offset, characters, text_attribute, count);
+            return;
+        }
+        const uint16_t status_port = static_cast<uint16_t>(index_port + pc::crtc_status_port_offset);
+        for (uint16_t i = 0; i < count; ++i) {
+            wait_for_horizontal_retrace(status_port);
+            machine::write_word(segment,
+                                static_cast<uint16_t>(offset + 2 * i),
+                                static_cast<uint16_t>(characters[i] | text_attribute << 8));
+            machine::enable_interrupts();
+        }
+    }
+
+    // Stores count characters from the cursor on, row after row; returns the cursor after them.
+    Cursor store_cells(Cursor cursor, const uint8_t* characters, uint16_t count) const
+    {
+        for (;;) {
+            const uint16_t room = room_on_row(cursor);
+            const uint16_t part = count < room ? count : room;
+            store_run(cursor, characters, part);
+            cursor = step_right(cursor, static_cast<uint8_t>(part));
+            if (part == count)
+                return cursor;
+            characters += part;
+            count = static_cast<uint16_t>(count - part);
+        }
+    }
+
+    // The register index goes in the low byte of each word and the value in the high one: a word
+    // written to the index port puts the value through the data port after it.
+    void move_hardware_cursor(Cursor cursor) const
+    {
+        machine::write_word(
+            pc::bios_data_segment, pc::cursor_offset, static_cast<uint16_t>(cursor.column | cursor.row << 8));
+        const uint16_t position = static_cast<uint16_t>(cursor.row * width + cursor.column);
+        machine::out_word(index_port, static_cast<uint16_t>(pc::crtc_cursor_high | (position & 0xFF00)));
+        machine::out_word(index_port, static_cast<uint16_t>(pc::crtc_cursor_low | position << 8));
     }
 };
 
-// How many of the characters, up to limit, are stored as cells and leave the cursor on its row:
-// they need none of the cursor rules but the step to the right.
-uint16_t plain_cells(const uint8_t* characters, uint16_t limit, platform::ControlCodes codes)
+// How many of the characters, from the first on, are stored as cells.
+uint16_t plain_cells(const uint8_t* characters, uint16_t count, platform::ControlCodes codes)
 {
     if (codes == platform::ControlCodes::shown)
-        return limit;
-    return byte_runs::find_first<CursorRuleCharacters>(characters, limit);
+        return count;
+    return byte_runs::find_first<CursorRuleCharacters>(characters, count);
 }
 
 void store_through_bios(Cursor, uint8_t character)
 {
     bios::write_cell(character, text_attribute);
-}
-
-// The register index goes in the low byte of each word and the value in the high one: a word
-// written to the index port puts the value through the data port after it.
-void move_hardware_cursor(Cursor cursor, uint16_t width)
-{
-    machine::write_word(
-        pc::bios_data_segment, pc::cursor_offset, static_cast<uint16_t>(cursor.column | cursor.row << 8));
-    const uint16_t position = static_cast<uint16_t>(cursor.row * width + cursor.column);
-    const uint16_t index_port = machine::read_word(pc::bios_data_segment, pc::crtc_port_offset);
-    machine::out_word(index_port, static_cast<uint16_t>(pc::crtc_cursor_high | (position & 0xFF00)));
-    machine::out_word(index_port, static_cast<uint16_t>(pc::crtc_cursor_low | position << 8));
 }
 
 }
@@ -181,36 +218,32 @@ void put_on_screen(const uint8_t* characters, uint16_t count, platform::ControlC
 {
     if (count == 0)
         return;
-    const uint16_t word = machine::read_word(pc::bios_data_segment, pc::cursor_offset);
+    VideoFields fields;
+    machine::read_bytes(pc::bios_data_segment, video_fields_start, fields, sizeof fields);
+    const bool monochrome = fields[pc::video_mode_offset - video_fields_start] == pc::monochrome_text_mode;
+    const VideoMemory video_memory{monochrome ? pc::monochrome_video_segment : pc::colour_video_segment,
+                                   word_of(fields, pc::column_count_offset),
+                                   word_of(fields, pc::crtc_port_offset)};
+    const uint16_t word = word_of(fields, pc::cursor_offset);
     Cursor cursor{static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8)};
-    const VideoMemory video_memory = VideoMemory::now();
-    for (uint16_t i = 0; i < count;) {
-        // Where no cell waits for a retrace, the cells before the row's last column go in runs; the
-        // character after a run, at once, goes through the cursor rules.
-        uint16_t limit = static_cast<uint16_t>(count - i);
-        const int before_last_column = screen.columns - 1 - cursor.column;
-        if (before_last_column <= 0)
-            limit = 0;
-        else if (limit > before_last_column)
-            limit = static_cast<uint16_t>(before_last_column);
-        const uint16_t run = screen.wait_for_retrace ? 0 : plain_cells(characters + i, limit, codes);
+    const uint8_t* const end = characters + count;
+    do {
+        const uint16_t run = plain_cells(characters, static_cast<uint16_t>(end - characters), codes);
         if (run > 0) {
-            video_memory.store_run(cursor, characters + i, run);
-            cursor.column = static_cast<uint8_t>(cursor.column + run);
-            i = static_cast<uint16_t>(i + run);
-            if (i == count)
-                break;
+            cursor = video_memory.store_cells(cursor, characters, run);
+            characters += run;
         }
-        advance(cursor, characters[i++], codes, video_memory);
-    }
-    move_hardware_cursor(cursor, video_memory.width);
+        for (; characters != end && has_cursor_rule(*characters, codes); ++characters)
+            cursor = follow_cursor_rule(cursor, *characters);
+    } while (characters != end);
+    video_memory.move_hardware_cursor(cursor);
 }
 
 void put_through_bios(uint8_t character)
 {
     Cursor cursor;
     bios::get_cursor(cursor.row, cursor.column);
-    advance(cursor, character, platform::ControlCodes::acted_on, store_through_bios);
+    cursor = advance(cursor, character, platform::ControlCodes::acted_on, store_through_bios);
     bios::set_cursor(cursor.row, cursor.column);
 }
 

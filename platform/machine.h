@@ -4,8 +4,8 @@
 // Memory outside the program's own segment (the BIOS data area, video memory) and the I/O ports.
 namespace machine {
 
-uint8_t read_byte(uint16_t segment, uint16_t offset);
-uint16_t read_word(uint16_t segment, uint16_t offset);
+// count bytes from offset on into the program's own memory, in one call.
+void read_bytes(uint16_t segment, uint16_t offset, uint8_t* into, uint16_t count);
 void write_word(uint16_t segment, uint16_t offset, uint16_t value);
 // count screen cells from offset on, in order, each a character with the attribute: a run of
 // cells in one call.

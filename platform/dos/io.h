@@ -147,6 +147,18 @@ inline uint16_t far_read_word(uint16_t segment, uint16_t offset)
     return value;
 }
 
+// DS points at the far bytes for the string move; ES is already the program's own segment.
+inline void far_read_bytes(uint16_t segment, uint16_t offset, uint8_t* into, uint16_t count)
+{
+    asm volatile("pushw %%ds\n\t"
+                 "movw %3, %%ds\n\t"
+                 "rep movsb\n\t"
+                 "popw %%ds"
+                 : "+S"(offset), "+D"(into), "+c"(count)
+                 : "r"(segment)
+                 : "memory");
+}
+
 inline void far_write_byte(uint16_t segment, uint16_t offset, uint8_t value)
 {
     asm volatile("pushw %%es\n\t"

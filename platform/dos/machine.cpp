@@ -5,14 +5,9 @@
 
 namespace machine {
 
-uint8_t read_byte(uint16_t segment, uint16_t offset)
+void read_bytes(uint16_t segment, uint16_t offset, uint8_t* into, uint16_t count)
 {
-    return io::far_read_byte(segment, offset);
-}
-
-uint16_t read_word(uint16_t segment, uint16_t offset)
-{
-    return io::far_read_word(segment, offset);
+    io::far_read_bytes(segment, offset, into, count);
 }
 
 void write_word(uint16_t segment, uint16_t offset, uint16_t value)

@@ -20,6 +20,28 @@ constexpr uint8_t narrow_columns = 40;
 constexpr uint8_t wide_columns = 80;
 constexpr uint8_t rows_after_mode_set = 25;
 
+// A window as wide as the screen is one block of memory, moved at once and blanked at its end at
+// once; a narrower one goes row by row.
+[[gnu::noinline]] void move_window_up(uint8_t lines, uint8_t attribute, bios::Window window)
+{
+    const int height = window.bottom - window.top + 1;
+    const size_t row_bytes = 2 * static_cast<size_t>(window.right - window.left + 1);
+    const int kept_rows = height - lines;
+    if (window.left == 0 && row_bytes == 2 * static_cast<size_t>(host::columns())) {
+        uint8_t* top = host::cell(window.top, 0);
+        memmove(top, top + lines * row_bytes, static_cast<size_t>(kept_rows) * row_bytes);
+        host::blank_cells(top + kept_rows * row_bytes, lines * row_bytes, attribute);
+        return;
+    }
+    for (int row = window.top; row <= window.bottom; ++row) {
+        uint8_t* target = host::cell(static_cast<uint8_t>(row), window.left);
+        if (row + lines <= window.bottom)
+            memcpy(target, host::cell(static_cast<uint8_t>(row + lines), window.left), row_bytes);
+        else
+            host::blank_cells(target, row_bytes, attribute);
+    }
+}
+
 }
 
 namespace bios {
@@ -68,27 +90,12 @@ void scroll_up(uint8_t lines, uint8_t attribute, Window window)
     const int height = window.bottom - window.top + 1;
     if (lines == 0 || lines >= height)
         lines = static_cast<uint8_t>(height);
-    // A screen full of warnings scrolls once per line: the whole screen turns its rows at once;
-    // a window as wide as the screen is one block of memory, moved at once and blanked at its end
-    // at once; a narrower one goes row by row.
-    const size_t row_bytes = 2 * static_cast<size_t>(window.right - window.left + 1);
-    const int kept_rows = height - lines;
-    const bool full_width = window.left == 0 && row_bytes == 2 * static_cast<size_t>(host::columns());
-    if (full_width && window.top == 0 && height == adapter.rows && kept_rows > 0) {
+    // A screen full of warnings scrolls once per line: the whole screen turns its rows at once.
+    if (lines < height && window.top == 0 && window.left == 0 && window.bottom + 1 == adapter.rows &&
+        window.right + 1 == host::columns())
         host::turn_screen_up(lines, attribute);
-    } else if (full_width) {
-        uint8_t* top = host::cell(window.top, 0);
-        memmove(top, top + lines * row_bytes, static_cast<size_t>(kept_rows) * row_bytes);
-        host::blank_cells(top + kept_rows * row_bytes, lines * row_bytes, attribute);
-    } else {
-        for (int row = window.top; row <= window.bottom; ++row) {
-            uint8_t* target = host::cell(static_cast<uint8_t>(row), window.left);
-            if (row + lines <= window.bottom)
-                memcpy(target, host::cell(static_cast<uint8_t>(row + lines), window.left), row_bytes);
-            else
-                host::blank_cells(target, row_bytes, attribute);
-        }
-    }
+    else
+        move_window_up(lines, attribute, window);
     host::tell(&host::AdapterWatcher::scrolled_up, lines == height ? static_cast<uint8_t>(0) : lines, window);
 }
 

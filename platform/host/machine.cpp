@@ -2,6 +2,8 @@
 // BIOS data area, video memory, and the CRT controller's index, data and status ports.
 #include "platform/machine.h"
 
+#include <string.h>
+
 #include "platform/host/host_signals.h"
 #include "platform/host/pc/pc_adapter.h"
 #include "platform/pc_layout.h"
@@ -23,6 +25,15 @@ void note_store(uint16_t segment, uint16_t offset, const uint8_t* memory, uint16
         adapter.stores_outside_guarded_retrace += stores;
 }
 
+// What the CRT controller's data port does with a byte: the register the index chose takes it.
+void put_in_crtc_register(uint8_t value)
+{
+    const uint8_t index = adapter.crtc_index & crtc_register_mask;
+    adapter.crtc_registers[index] = value;
+    if (index == pc::crtc_cursor_low)
+        host::tell(&host::AdapterWatcher::cursor_moved);
+}
+
 void store_byte(uint16_t segment, uint16_t offset, uint8_t value)
 {
     host::at_platform_call();
@@ -32,43 +43,32 @@ void store_byte(uint16_t segment, uint16_t offset, uint8_t value)
         memory[offset] = value;
 }
 
-}
-
-namespace machine {
-
-uint8_t read_byte(uint16_t segment, uint16_t offset)
+// One byte as a read sees it: 0FFh outside the BIOS data area and video memory.
+uint8_t load_byte(uint16_t segment, uint16_t offset)
 {
-    host::at_platform_call();
     host::place_cursor_at(segment, offset);
-    uint8_t* memory = host::memory_of(segment, offset);
+    const uint8_t* memory = host::memory_of(segment, offset);
     return memory != nullptr ? memory[offset] : 0xFF;
 }
 
-// Both bytes in one step where they lie in one region, as the BIOS data words always do; the
-// BIOS data, read at every console write, found first.
-uint16_t read_word(uint16_t segment, uint16_t offset)
+// At once where the bytes lie in one region, as the BIOS data fields always do.
+void read_bytes_at(uint16_t segment, uint16_t offset, uint8_t* into, uint16_t count)
 {
-    const uint16_t next = static_cast<uint16_t>(offset + 1);
-    if (segment == pc::bios_data_segment && next < sizeof adapter.bios_data) {
-        host::at_platform_call();
-        host::place_cursor_at(segment, offset);
-        host::place_cursor_at(segment, next);
-        return static_cast<uint16_t>(adapter.bios_data[offset] | adapter.bios_data[next] << 8);
+    const uint8_t* memory = host::memory_of(segment, offset, count);
+    if (memory == nullptr) {
+        for (uint16_t i = 0; i < count; ++i)
+            into[i] = load_byte(segment, static_cast<uint16_t>(offset + i));
+        return;
     }
-    uint8_t* memory = host::memory_of(segment, offset);
-    if (memory == nullptr || memory != host::memory_of(segment, next))
-        return static_cast<uint16_t>(read_byte(segment, offset) | read_byte(segment, next) << 8);
-    host::at_platform_call();
-    return static_cast<uint16_t>(memory[offset] | memory[next] << 8);
+    host::place_cursor_among(segment, offset, count);
+    memcpy(into, memory + offset, count);
 }
 
-// One cell of video memory per call while the console writes: both bytes in one step.
-void write_word(uint16_t segment, uint16_t offset, uint16_t value)
+// One cell of video memory, or a word of the BIOS data, in one step.
+void store_word(uint16_t segment, uint16_t offset, uint16_t value)
 {
-    host::at_platform_call();
-    uint16_t next = static_cast<uint16_t>(offset + 1);
-    uint8_t* memory = host::memory_of(segment, offset);
-    if (memory != nullptr && memory == host::memory_of(segment, next)) {
+    uint8_t* memory = host::memory_of(segment, offset, sizeof value);
+    if (memory != nullptr) {
         note_store(segment, offset, memory);
         memory[offset] = static_cast<uint8_t>(value);
         memory[offset + 1] = static_cast<uint8_t>(value >> 8);
@@ -78,23 +78,61 @@ void write_word(uint16_t segment, uint16_t offset, uint16_t value)
     store_byte(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
 }
 
-void write_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint8_t attribute, uint16_t count)
+// A run of cells within one region of video memory in one step; any other cell by cell.
+void store_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint8_t attribute, uint16_t count)
 {
-    host::at_platform_call();
-    uint16_t last = static_cast<uint16_t>(offset + 2 * count - 1);
-    uint8_t* memory = host::memory_of(segment, offset);
-    if (count == 0 || memory == nullptr || memory == adapter.bios_data || last < offset ||
-        memory != host::memory_of(segment, last)) {
+    uint8_t* memory = host::memory_of(segment, offset, 2 * static_cast<uint32_t>(count));
+    if (count == 0 || memory == nullptr || memory == adapter.bios_data) {
         for (uint16_t i = 0; i < count; ++i)
-            write_word(
+            store_word(
                 segment, static_cast<uint16_t>(offset + 2 * i), static_cast<uint16_t>(characters[i] | attribute << 8));
         return;
     }
     note_store(segment, offset, memory, count);
-    for (uint16_t i = 0; i < count; ++i) {
-        memory[offset + 2 * i] = characters[i];
-        memory[offset + 2 * i + 1] = attribute;
+    host::put_cells(memory + offset, characters, attribute, count);
+}
+
+void put_byte_to_port(uint16_t port, uint8_t value)
+{
+    const uint16_t index_port = host::crtc_port();
+    if (port == index_port)
+        adapter.crtc_index = value;
+    else if (port == index_port + 1)
+        put_in_crtc_register(value);
+}
+
+// The index and the register's value in one step, as the console sets the cursor.
+void put_word_to_port(uint16_t port, uint16_t value)
+{
+    if (port == host::crtc_port()) {
+        adapter.crtc_index = static_cast<uint8_t>(value);
+        put_in_crtc_register(static_cast<uint8_t>(value >> 8));
+        return;
     }
+    put_byte_to_port(port, static_cast<uint8_t>(value));
+    put_byte_to_port(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+}
+
+}
+
+namespace machine {
+
+void read_bytes(uint16_t segment, uint16_t offset, uint8_t* into, uint16_t count)
+{
+    host::at_platform_call();
+    read_bytes_at(segment, offset, into, count);
+}
+
+void write_word(uint16_t segment, uint16_t offset, uint16_t value)
+{
+    host::at_platform_call();
+    store_word(segment, offset, value);
+}
+
+void write_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, uint8_t attribute, uint16_t count)
+{
+    host::at_platform_call();
+    store_cells(segment, offset, characters, attribute, count);
 }
 
 uint8_t in_byte(uint16_t port)
@@ -114,21 +152,13 @@ uint8_t in_byte(uint16_t port)
 void out_byte(uint16_t port, uint8_t value)
 {
     host::at_platform_call();
-    const uint16_t index_port = host::crtc_port();
-    if (port == index_port)
-        adapter.crtc_index = value;
-    else if (port == index_port + 1) {
-        const uint8_t index = adapter.crtc_index & crtc_register_mask;
-        adapter.crtc_registers[index] = value;
-        if (index == pc::crtc_cursor_low)
-            host::tell(&host::AdapterWatcher::cursor_moved);
-    }
+    put_byte_to_port(port, value);
 }
 
 void out_word(uint16_t port, uint16_t value)
 {
-    out_byte(port, static_cast<uint8_t>(value));
-    out_byte(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+    host::at_platform_call();
+    put_word_to_port(port, value);
 }
 
 void disable_interrupts()

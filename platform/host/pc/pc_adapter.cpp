@@ -37,9 +37,14 @@ uint32_t screen_bytes()
     return 2 * static_cast<uint32_t>(adapter.rows) * columns();
 }
 
-uint8_t* video_region(VideoMemory& video, uint16_t offset)
+// The screen's cells and the memory past them are regions of their own; a run across the line
+// between them lies in neither.
+uint8_t* video_region(VideoMemory& video, uint32_t offset, uint32_t bytes)
 {
-    return offset < screen_bytes() ? video.cells + video.top : video.beyond;
+    const uint32_t screen_end = screen_bytes();
+    if (offset + bytes <= screen_end)
+        return video.cells + video.top;
+    return offset >= screen_end ? video.beyond : nullptr;
 }
 
 // The model is zero at start: only a later start clears it.
@@ -52,14 +57,15 @@ void fill(uint8_t attribute)
 
 }
 
-uint8_t* memory_of(uint16_t segment, uint16_t offset)
+uint8_t* memory_of(uint16_t segment, uint16_t offset, uint32_t bytes)
 {
-    if (segment == pc::bios_data_segment && offset < sizeof adapter.bios_data)
-        return adapter.bios_data;
-    if (segment == pc::colour_video_segment && offset < video_memory_size)
-        return video_region(adapter.colour_memory, offset);
-    if (segment == pc::monochrome_video_segment && offset < video_memory_size)
-        return video_region(adapter.monochrome_memory, offset);
+    const uint32_t end = offset + bytes;
+    if (segment == pc::bios_data_segment)
+        return end <= sizeof adapter.bios_data ? adapter.bios_data : nullptr;
+    if (segment == pc::colour_video_segment && end <= video_memory_size)
+        return video_region(adapter.colour_memory, offset, bytes);
+    if (segment == pc::monochrome_video_segment && end <= video_memory_size)
+        return video_region(adapter.monochrome_memory, offset, bytes);
     return nullptr;
 }
 
@@ -78,19 +84,68 @@ uint8_t* cell(uint8_t row, uint8_t column)
     return screen_memory() + 2 * (row * columns() + column);
 }
 
-// Eight cells a step, then one at a time.
+namespace {
+
+typedef uint8_t SixteenBytes __attribute__((vector_size(sizeof(uint8_t) * 16)));
+constexpr uint16_t cells_a_word = sizeof(SixteenBytes) / 2;
+
+void store(uint8_t* cells, SixteenBytes word)
+{
+    memcpy(cells, &word, sizeof word);
+}
+
+// Sixteen characters from characters on as sixteen cells with the attribute: two words stored.
+void put_sixteen_cells(uint8_t* cells, const uint8_t* characters, SixteenBytes attributes)
+{
+    SixteenBytes sixteen;
+    memcpy(&sixteen, characters, sizeof sixteen);
+    store(cells, __builtin_shufflevector(sixteen, attributes, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+    store(cells + sizeof sixteen,
+          __builtin_shufflevector(sixteen, attributes, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31));
+}
+
+}
+
+// Sixteen cells a step, the last step ending on the last cell (and storing again some cells the
+// step before stored); a run of fewer cells one at a time.
+void put_cells(uint8_t* cells, const uint8_t* characters, uint8_t attribute, uint16_t count)
+{
+    constexpr uint16_t step = 2 * cells_a_word;
+    if (count < step) {
+        for (uint16_t i = 0; i < count; ++i) {
+            cells[2 * i] = characters[i];
+            cells[2 * i + 1] = attribute;
+        }
+        return;
+    }
+    const SixteenBytes attributes = SixteenBytes{} + attribute;
+    const uint16_t last = static_cast<uint16_t>(count - step);
+    for (uint16_t done = 0; done < last; done = static_cast<uint16_t>(done + step))
+        put_sixteen_cells(cells + 2 * done, characters + done, attributes);
+    put_sixteen_cells(cells + 2 * last, characters + last, attributes);
+}
+
+// Two words a step, the last word ending on the last cell; fewer than a word's cells one at a time.
 void blank_cells(uint8_t* cells, size_t bytes, uint8_t attribute)
 {
-    uint8_t pattern[16];
-    for (size_t i = 0; i < sizeof pattern; i += 2) {
-        pattern[i] = blank;
-        pattern[i + 1] = attribute;
+    const uint64_t four_cells = (blank | uint64_t{attribute} << 8) * 0x0001000100010001u;
+    SixteenBytes blanks;
+    memcpy(&blanks, &four_cells, sizeof four_cells);
+    memcpy(reinterpret_cast<uint8_t*>(&blanks) + sizeof four_cells, &four_cells, sizeof four_cells);
+    constexpr size_t word = sizeof blanks;
+    if (bytes < word) {
+        for (size_t done = 0; done + 1 < bytes; done += 2)
+            memcpy(cells + done, &blanks, 2);
+        return;
     }
     size_t done = 0;
-    for (; done + sizeof pattern <= bytes; done += sizeof pattern)
-        memcpy(cells + done, pattern, sizeof pattern);
-    for (; done + 1 < bytes; done += 2)
-        memcpy(cells + done, pattern, 2);
+    for (; done + 2 * word < bytes; done += 2 * word) {
+        store(cells + done, blanks);
+        store(cells + done + word, blanks);
+    }
+    if (done + word < bytes)
+        store(cells + done, blanks);
+    store(cells + (bytes & ~size_t{1}) - word, blanks);
 }
 
 void turn_screen_up(uint8_t lines, uint8_t attribute)
@@ -139,8 +194,13 @@ void place_cursor()
 // An unplaced cursor is placed before its bytes in the BIOS data area are read or written.
 void place_cursor_at(uint16_t segment, uint16_t offset)
 {
-    if (adapter.cursor_unplaced && segment == pc::bios_data_segment &&
-        (offset == pc::cursor_offset || offset == pc::cursor_offset + 1))
+    place_cursor_among(segment, offset, 1);
+}
+
+void place_cursor_among(uint16_t segment, uint16_t offset, uint16_t count)
+{
+    if (adapter.cursor_unplaced && segment == pc::bios_data_segment && offset <= pc::cursor_offset + 1 &&
+        offset + count > pc::cursor_offset)
         place_unplaced_cursor();
 }
 

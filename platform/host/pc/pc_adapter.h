@@ -93,14 +93,17 @@ void tell(Event AdapterWatcher::*event, Arguments... arguments)
         (adapter_watcher->*event)(arguments...);
 }
 
-// The memory region of a segment and offset, null outside the BIOS data area and video memory:
-// the byte is the region's at that offset. The screen's cells and the video memory past them are
-// regions of their own.
-uint8_t* memory_of(uint16_t segment, uint16_t offset);
+// The memory region of bytes from a segment and offset on, null outside the BIOS data area and
+// video memory or where they do not all lie in one region: the byte is the region's at that
+// offset. The screen's cells and the video memory past them are regions of their own.
+uint8_t* memory_of(uint16_t segment, uint16_t offset, uint32_t bytes = 1);
 
 uint8_t mode();
 uint8_t columns();
 uint8_t* cell(uint8_t row, uint8_t column);
+// count cells from cells on, each a character with the attribute.
+void put_cells(uint8_t* cells, const uint8_t* characters, uint8_t attribute, uint16_t count);
+// The cells in bytes (an odd last byte left as it is) blank in attribute.
 void blank_cells(uint8_t* cells, size_t bytes, uint8_t attribute);
 // Scrolls the whole screen up by lines rows (1 to rows - 1), the new rows blank in attribute.
 void turn_screen_up(uint8_t lines, uint8_t attribute);
@@ -109,8 +112,10 @@ void store_cursor(uint8_t row, uint8_t column);
 // Asks the watcher where an unplaced cursor goes.
 void place_cursor();
 
-// An unplaced cursor is placed before its bytes in the BIOS data area are read or written.
+// An unplaced cursor is placed before its bytes in the BIOS data area are read or written: the
+// byte at offset, or any of count bytes from offset on.
 void place_cursor_at(uint16_t segment, uint16_t offset);
+void place_cursor_among(uint16_t segment, uint16_t offset, uint16_t count);
 
 uint16_t crtc_port();
 
