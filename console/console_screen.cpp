@@ -180,8 +180,9 @@ struct VideoMemory {
         machine::write_word(
             pc::bios_data_segment, pc::cursor_offset, static_cast<uint16_t>(cursor.column | cursor.row << 8));
         const uint16_t position = static_cast<uint16_t>(cursor.row * width + cursor.column);
-        machine::out_word(index_port, static_cast<uint16_t>(pc::crtc_cursor_high | (position & 0xFF00)));
-        machine::out_word(index_port, static_cast<uint16_t>(pc::crtc_cursor_low | position << 8));
+        const uint16_t registers[] = {static_cast<uint16_t>(pc::crtc_cursor_high | (position & 0xFF00)),
+                                      static_cast<uint16_t>(pc::crtc_cursor_low | position << 8)};
+        machine::out_words(index_port, registers, sizeof registers / sizeof registers[0]);
     }
 };
 

@@ -13,8 +13,9 @@ void write_cells(uint16_t segment, uint16_t offset, const uint8_t* characters, u
 
 uint8_t in_byte(uint16_t port);
 void out_byte(uint16_t port, uint8_t value);
-// The low byte to port and the high byte to the port after it, as one 16-bit write.
-void out_word(uint16_t port, uint16_t value);
+// Each word in turn, its low byte to port and its high byte to the port after it, as one 16-bit
+// write.
+void out_words(uint16_t port, const uint16_t* words, uint16_t count);
 
 // The processor's interrupt flag (cli and sti), for the few instructions that must not be split.
 void disable_interrupts();

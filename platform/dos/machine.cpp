@@ -32,9 +32,10 @@ void out_byte(uint16_t port, uint8_t value)
     io::out_byte(port, value);
 }
 
-void out_word(uint16_t port, uint16_t value)
+void out_words(uint16_t port, const uint16_t* words, uint16_t count)
 {
-    io::out_word(port, value);
+    for (uint16_t i = 0; i < count; ++i)
+        io::out_word(port, words[i]);
 }
 
 void disable_interrupts()

@@ -155,10 +155,11 @@ void out_byte(uint16_t port, uint8_t value)
     put_byte_to_port(port, value);
 }
 
-void out_word(uint16_t port, uint16_t value)
+void out_words(uint16_t port, const uint16_t* words, uint16_t count)
 {
     host::at_platform_call();
-    put_word_to_port(port, value);
+    for (uint16_t i = 0; i < count; ++i)
+        put_word_to_port(port, words[i]);
 }
 
 void disable_interrupts()

@@ -79,9 +79,13 @@ uint8_t columns()
     return adapter.bios_data[pc::column_count_offset];
 }
 
+// A cell past the screen's end lies in the cells kept blank after it, which then are no longer.
 uint8_t* cell(uint8_t row, uint8_t column)
 {
-    return screen_memory() + 2 * (row * columns() + column);
+    const uint32_t offset = 2 * (static_cast<uint32_t>(row) * columns() + column);
+    if (offset >= screen_bytes())
+        video_memory().blank_ahead = 0;
+    return screen_memory() + offset;
 }
 
 namespace {
@@ -125,27 +129,36 @@ void put_cells(uint8_t* cells, const uint8_t* characters, uint8_t attribute, uin
     put_sixteen_cells(cells + 2 * last, characters + last, attributes);
 }
 
-// Two words a step, the last word ending on the last cell; fewer than a word's cells one at a time.
-void blank_cells(uint8_t* cells, size_t bytes, uint8_t attribute)
+// Four words a step, then one, the last word ending on the last cell; fewer than a word's cells
+// one at a time. Inlined into the whole screen's turn.
+[[gnu::always_inline]] inline void blank_cells_inline(uint8_t* cells, size_t bytes, uint8_t attribute)
 {
     const uint64_t four_cells = (blank | uint64_t{attribute} << 8) * 0x0001000100010001u;
+    if (bytes < sizeof(SixteenBytes)) {
+        for (size_t done = 0; done + 1 < bytes; done += 2)
+            memcpy(cells + done, &four_cells, 2);
+        return;
+    }
     SixteenBytes blanks;
     memcpy(&blanks, &four_cells, sizeof four_cells);
     memcpy(reinterpret_cast<uint8_t*>(&blanks) + sizeof four_cells, &four_cells, sizeof four_cells);
     constexpr size_t word = sizeof blanks;
-    if (bytes < word) {
-        for (size_t done = 0; done + 1 < bytes; done += 2)
-            memcpy(cells + done, &blanks, 2);
-        return;
-    }
     size_t done = 0;
-    for (; done + 2 * word < bytes; done += 2 * word) {
+    for (; done + 4 * word <= bytes; done += 4 * word) {
         store(cells + done, blanks);
         store(cells + done + word, blanks);
+        store(cells + done + 2 * word, blanks);
+        store(cells + done + 3 * word, blanks);
     }
-    if (done + word < bytes)
+    for (; done + word <= bytes; done += word)
         store(cells + done, blanks);
-    store(cells + (bytes & ~size_t{1}) - word, blanks);
+    if (done + 1 < bytes)
+        store(cells + (bytes & ~size_t{1}) - word, blanks);
+}
+
+void blank_cells(uint8_t* cells, size_t bytes, uint8_t attribute)
+{
+    blank_cells_inline(cells, bytes, attribute);
 }
 
 void turn_screen_up(uint8_t lines, uint8_t attribute)
@@ -153,12 +166,15 @@ void turn_screen_up(uint8_t lines, uint8_t attribute)
     VideoMemory& video = video_memory();
     const uint32_t bytes = screen_bytes();
     const uint32_t turned = 2 * static_cast<uint32_t>(lines) * columns();
-    if (video.top + turned + bytes > sizeof video.cells) {
+    if (video.blank_ahead == 0 || video.top + turned + bytes > sizeof video.cells) {
         memmove(video.cells, video.cells + video.top, bytes);
         video.top = 0;
+        blank_cells_inline(video.cells + bytes, sizeof video.cells - bytes, attribute);
+        video.blank_ahead = static_cast<uint16_t>(attribute + 1);
     }
     video.top += turned;
-    blank_cells(video.cells + video.top + bytes - turned, turned, attribute);
+    if (video.blank_ahead != attribute + 1)
+        blank_cells(video.cells + video.top + bytes - turned, turned, attribute);
 }
 
 void store_cursor(uint8_t row, uint8_t column)

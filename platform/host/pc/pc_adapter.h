@@ -15,10 +15,13 @@ constexpr uint32_t video_slide_room = 0x10000;
 
 // One adapter's video memory. A scroll of the whole screen turns its rows by sliding where the
 // screen starts, rather than moving every cell: the screen's cells lie from top in cells, and the
-// memory past them (other pages) in beyond, at its own offsets.
+// memory past them (other pages) in beyond, at its own offsets. The cells after the screen are
+// blanked all at once when the screen slides back to the start, so that the rows a turn brings in
+// are blank already: blank_ahead is then their attribute plus one (0 before the first slide).
 struct VideoMemory {
     uint8_t cells[video_memory_size + video_slide_room];
     uint32_t top;
+    uint16_t blank_ahead;
     uint8_t beyond[video_memory_size];
 };
 
