@@ -215,7 +215,7 @@ void place_cursor_at(uint16_t segment, uint16_t offset)
 
 void place_cursor_among(uint16_t segment, uint16_t offset, uint16_t count)
 {
-    if (adapter.cursor_unplaced && segment == pc::bios_data_segment && offset <= pc::cursor_offset + 1 &&
+    if (adapter.cursor_unplaced && count > 0 && segment == pc::bios_data_segment && offset <= pc::cursor_offset + 1 &&
         offset + count > pc::cursor_offset)
         place_unplaced_cursor();
 }
