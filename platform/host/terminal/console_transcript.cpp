@@ -85,6 +85,24 @@ void put_line(const uint8_t* text, uint16_t length, bool line_end)
     write_batch(BatchWait::if_free);
 }
 
+// Holds the characters up to end back for the line they begin or go on: a message longer than the
+// line buffer goes out in parts, still unbroken on the log.
+void hold(const uint8_t* characters, const uint8_t* end)
+{
+    while (characters != end) {
+        if (pending_length == sizeof pending_line) {
+            put_line(pending_line, pending_length, false);
+            pending_length = 0;
+        }
+        const size_t room = sizeof pending_line - pending_length;
+        const size_t left = static_cast<size_t>(end - characters);
+        const size_t taken = left < room ? left : room;
+        memcpy(pending_line + pending_length, characters, taken);
+        pending_length = static_cast<uint16_t>(pending_length + taken);
+        characters += taken;
+    }
+}
+
 }
 
 namespace platform {
@@ -96,41 +114,29 @@ void console_transcript(const uint8_t* characters, uint16_t count, ControlCodes 
     host::at_platform_call();
     if (host::adapter_is_shown())
         return;
-    while (count > 0) {
+    const uint8_t* const end = characters + count;
+    while (characters != end) {
         // A line feed that is shown as its glyph ends no line.
-        const void* found = codes == ControlCodes::acted_on ? memchr(characters, '\n', count) : nullptr;
-        const uint8_t* line_end = static_cast<const uint8_t*>(found);
-        uint16_t part = line_end != nullptr ? static_cast<uint16_t>(line_end - characters) : count;
-        count = static_cast<uint16_t>(count - part);
+        const uint8_t* line_end =
+            codes == ControlCodes::acted_on
+                ? static_cast<const uint8_t*>(memchr(characters, '\n', static_cast<size_t>(end - characters)))
+                : nullptr;
+        if (line_end == nullptr) {
+            hold(characters, end);
+            return;
+        }
         // A whole line with nothing held before it goes out from where it lies.
-        if (line_end != nullptr && pending_length == 0 && part <= sizeof pending_line) {
-            const bool carriage_return_before = part > 0 && characters[part - 1] == '\r';
-            put_line(characters, static_cast<uint16_t>(part - (carriage_return_before ? 1 : 0)), true);
-            characters += part + 1;
-            --count;
-            continue;
+        if (pending_length == 0 && line_end - characters <= line_limit) {
+            const bool carriage_return_before = line_end != characters && line_end[-1] == '\r';
+            put_line(characters, static_cast<uint16_t>(line_end - characters - (carriage_return_before ? 1 : 0)), true);
+        } else {
+            hold(characters, line_end);
+            if (pending_length > 0 && pending_line[pending_length - 1] == '\r')
+                --pending_length;
+            put_line(pending_line, pending_length, true);
+            pending_length = 0;
         }
-        while (part > 0) {
-            // A message longer than the line buffer goes out in parts, still unbroken on the log.
-            if (pending_length == sizeof pending_line) {
-                put_line(pending_line, pending_length, false);
-                pending_length = 0;
-            }
-            const uint16_t room = static_cast<uint16_t>(sizeof pending_line - pending_length);
-            const uint16_t taken = part < room ? part : room;
-            memcpy(pending_line + pending_length, characters, taken);
-            pending_length = static_cast<uint16_t>(pending_length + taken);
-            characters += taken;
-            part = static_cast<uint16_t>(part - taken);
-        }
-        if (line_end == nullptr)
-            break;
-        if (pending_length > 0 && pending_line[pending_length - 1] == '\r')
-            --pending_length;
-        put_line(pending_line, pending_length, true);
-        pending_length = 0;
-        ++characters;
-        --count;
+        characters = line_end + 1;
     }
 }
 
