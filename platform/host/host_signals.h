@@ -20,8 +20,8 @@ void ignore_signals_from_now();
 extern volatile sig_atomic_t attention;
 
 // Acts on what the handlers noted, and gives the look up before reading the notes: a signal
-// meanwhile sets it again.
-void act_on_notes();
+// meanwhile sets it again. Seldom called: the services' own paths are laid out without it.
+[[gnu::cold]] void act_on_notes();
 
 // Called on entry to every BIOS, machine and DOS service.
 inline void at_platform_call()

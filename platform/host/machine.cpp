@@ -64,8 +64,9 @@ void read_bytes_at(uint16_t segment, uint16_t offset, uint8_t* into, uint16_t co
     memcpy(into, memory + offset, count);
 }
 
-// One cell of video memory, or a word of the BIOS data, in one step.
-void store_word(uint16_t segment, uint16_t offset, uint16_t value)
+// One cell of video memory, or a word of the BIOS data, in one step; inlined, so that the
+// console's store of the cursor folds to the two bytes it writes.
+[[gnu::always_inline]] inline void store_word(uint16_t segment, uint16_t offset, uint16_t value)
 {
     uint8_t* memory = host::memory_of(segment, offset, sizeof value);
     if (memory != nullptr) {
