@@ -20,26 +20,29 @@ constexpr uint8_t narrow_columns = 40;
 constexpr uint8_t wide_columns = 80;
 constexpr uint8_t rows_after_mode_set = 25;
 
-// A window as wide as the screen is one block of memory, moved at once and blanked at its end at
-// once; a narrower one goes row by row.
+// Any scroll but a turn of the whole screen. A window as wide as the screen is one block of
+// memory, moved at once and blanked at its end at once; a narrower one goes row by row.
 [[gnu::noinline]] void move_window_up(uint8_t lines, uint8_t attribute, bios::Window window)
 {
     const int height = window.bottom - window.top + 1;
+    if (lines == 0 || lines >= height)
+        lines = static_cast<uint8_t>(height);
     const size_t row_bytes = 2 * static_cast<size_t>(window.right - window.left + 1);
     const int kept_rows = height - lines;
     if (window.left == 0 && row_bytes == 2 * static_cast<size_t>(host::columns())) {
         uint8_t* top = host::cell(window.top, 0);
         memmove(top, top + lines * row_bytes, static_cast<size_t>(kept_rows) * row_bytes);
         host::blank_cells(top + kept_rows * row_bytes, lines * row_bytes, attribute);
-        return;
+    } else {
+        for (int row = window.top; row <= window.bottom; ++row) {
+            uint8_t* target = host::cell(static_cast<uint8_t>(row), window.left);
+            if (row + lines <= window.bottom)
+                memcpy(target, host::cell(static_cast<uint8_t>(row + lines), window.left), row_bytes);
+            else
+                host::blank_cells(target, row_bytes, attribute);
+        }
     }
-    for (int row = window.top; row <= window.bottom; ++row) {
-        uint8_t* target = host::cell(static_cast<uint8_t>(row), window.left);
-        if (row + lines <= window.bottom)
-            memcpy(target, host::cell(static_cast<uint8_t>(row + lines), window.left), row_bytes);
-        else
-            host::blank_cells(target, row_bytes, attribute);
-    }
+    host::tell(&host::AdapterWatcher::scrolled_up, lines == height ? static_cast<uint8_t>(0) : lines, window);
 }
 
 }
@@ -84,19 +87,17 @@ void get_cursor(uint8_t& row, uint8_t& column)
     row = adapter.bios_data[pc::cursor_offset + 1];
 }
 
+// A screen full of warnings scrolls once per line: the whole screen turns its rows at once.
 void scroll_up(uint8_t lines, uint8_t attribute, Window window)
 {
     host::at_platform_call();
-    const int height = window.bottom - window.top + 1;
-    if (lines == 0 || lines >= height)
-        lines = static_cast<uint8_t>(height);
-    // A screen full of warnings scrolls once per line: the whole screen turns its rows at once.
-    if (lines < height && window.top == 0 && window.left == 0 && window.bottom + 1 == adapter.rows &&
-        window.right + 1 == host::columns())
-        host::turn_screen_up(lines, attribute);
-    else
+    if (lines == 0 || lines >= adapter.rows || window.top != 0 || window.left != 0 ||
+        window.bottom + 1 != adapter.rows || window.right + 1 != host::columns()) {
         move_window_up(lines, attribute, window);
-    host::tell(&host::AdapterWatcher::scrolled_up, lines == height ? static_cast<uint8_t>(0) : lines, window);
+        return;
+    }
+    host::turn_screen_up(lines, attribute);
+    host::tell(&host::AdapterWatcher::scrolled_up, lines, window);
 }
 
 // Every cell of an unplaced cursor's screen is the same: the cell under it is read where it is.
