@@ -32,7 +32,6 @@ void open_as(TextFile& file, TextFileState state)
     file.buffer_pos = 0;
     file.buffer_end = 0;
     file.buffer_in_use = file.buffer;  // not what a platform lent the file when it was last read
-    file.marks_end = 0;
     uint16_t code = file.open_fn(file);
     if (code != 0) {
         set_io_error(code);
@@ -57,39 +56,17 @@ bool byte_available(TextFile& file)
 {
     if (file.buffer_pos < file.buffer_end)
         return true;
-    file.marks_end = 0;
     set_io_error(file.transfer_fn(file));
     return file.buffer_pos < file.buffer_end;
 }
 
-// The bytes that end a line's characters, and those of CR LF.
-using LineEnds = byte_runs::ByteSet<carriage_return, line_feed, end_of_text>;
 const uint8_t line_end[2] = {carriage_return, line_feed};
 
-// Where the first byte at or after buffer_pos lies that ends a line's characters, or buffer_end.
-// The marks of a whole block are taken at once and kept, so that the next line starts from them;
-// bytes too few for a block, at the end of those at hand, are scanned apart.
-[[gnu::always_inline]] inline uint16_t find_line_end(TextFile& file)
+// A scan from buffer_pos over the bytes at hand, whatever the file's state.
+LineScan scan_from(const TextFile& file)
 {
-    const uint8_t* bytes = file.buffer_in_use;
-    uint16_t from = file.buffer_pos;
-    for (;;) {
-        if (from < file.marks_start || from >= file.marks_end) {
-            const auto left = static_cast<uint16_t>(file.buffer_end - from);
-            if (left < byte_runs::block_size)
-                return static_cast<uint16_t>(from + byte_runs::find_first<LineEnds>(bytes + from, left));
-            file.marks_start = from;
-            file.marks_end = static_cast<uint16_t>(from + byte_runs::block_size);
-            file.line_end_marks = byte_runs::block_marks<LineEnds>(bytes + from);
-        }
-        const uint8_t* block = bytes + file.marks_start;
-        const byte_runs::BlockMarks marks =
-            byte_runs::marks_from(file.line_end_marks, static_cast<uint16_t>(from - file.marks_start));
-        const uint16_t at = byte_runs::first_member_of_block<LineEnds>(block, marks);
-        if (at < byte_runs::block_size)
-            return static_cast<uint16_t>(file.marks_start + at);
-        from = file.marks_end;
-    }
+    const uint8_t* next = file.buffer_in_use + file.buffer_pos;
+    return LineScan{next, file.buffer_in_use + file.buffer_end, next, 0};
 }
 
 // Drops the rest of the line and its line end; a Ctrl-Z stays in front of the reader.
@@ -114,35 +91,6 @@ void skip_line_end(TextFile& file)
             return;
         }
     }
-}
-
-// How many bytes of a line end at `end` lie in the count bytes there, all of them: 0 for a Ctrl-Z,
-// which stays; false when the end needs a byte beyond them (is a CR followed by an LF?).
-bool whole_line_end(const uint8_t* end, uint16_t count, uint16_t& length)
-{
-    if (end[0] != carriage_return) {
-        length = end[0] == line_feed ? 1 : 0;
-        return true;
-    }
-    if (count < 2)
-        return false;
-    length = end[1] == line_feed ? 2 : 1;
-    return true;
-}
-
-// The line at buffer_pos, at most its first max characters, when it and its line end lie whole in
-// the bytes at hand (at least one): it is taken, with its line end, and seen where it lies.
-[[gnu::always_inline]] inline bool take_whole_line(TextFile& file, uint8_t max, ByteView& line)
-{
-    const uint8_t* start = file.buffer_in_use + file.buffer_pos;
-    const auto available = static_cast<uint16_t>(file.buffer_end - file.buffer_pos);
-    const auto length = static_cast<uint16_t>(find_line_end(file) - file.buffer_pos);
-    uint16_t end_length = 0;
-    if (length >= available || !whole_line_end(start + length, static_cast<uint16_t>(available - length), end_length))
-        return false;
-    file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + length + end_length);
-    line = ByteView{start, length < max ? length : uint16_t{max}};
-    return true;
 }
 
 // The bytes that fill the buffer, each time it is written out, and the rest.
@@ -241,7 +189,6 @@ void TextFile::assign(ByteView new_name)
     buffer_pos = 0;
     buffer_end = 0;
     buffer_in_use = buffer;
-    marks_end = 0;
     open_fn = disk_open;
     transfer_fn = nullptr;
     flush_fn = nullptr;
@@ -265,8 +212,10 @@ ByteView TextFile::next_line(ShortString& spill, uint8_t max)
         return ByteView{spill.text, 0};
     // The common line: it and its line end lie whole in the bytes at hand, and are seen there.
     if (byte_available(*this)) {
+        LineScan scan = scan_from(*this);
         ByteView line;
-        if (take_whole_line(*this, max, line)) {
+        if (scan.take(line, max)) {
+            end_scan(scan);
             if (flush_fn != nullptr)
                 set_io_error(flush_fn(*this));
             return line;
@@ -294,12 +243,12 @@ ByteView TextFile::next_line(ShortString& spill, uint8_t max)
     return line;
 }
 
-bool TextFile::line_at_hand(ByteView& line, uint8_t max)
+LineScan TextFile::begin_scan()
 {
-    if (pending_io_error != 0 || state != TextFileState::input || flush_fn != nullptr || buffer_pos >= buffer_end ||
-        buffer_in_use[buffer_pos] == end_of_text)
-        return false;
-    return take_whole_line(*this, max, line);
+    LineScan scan = scan_from(*this);
+    if (pending_io_error != 0 || state != TextFileState::input || flush_fn != nullptr)
+        scan.end = scan.next;
+    return scan;
 }
 
 void TextFile::read_line(ShortString& line, uint8_t max)
