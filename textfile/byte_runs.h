@@ -155,7 +155,7 @@ inline BlockMarks marks_from(BlockMarks marks, uint16_t index)
 }
 
 // The index of the first marked byte of a block (marks not 0).
-inline uint16_t first_block_mark(BlockMarks marks)
+inline size_t first_block_mark(BlockMarks marks)
 {
     return ByteWord::first_block_marked(marks);
 }

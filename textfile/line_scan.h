@@ -24,48 +24,60 @@ struct LineScan {
 
     // The next line, at most its first max characters, and its line end, when both lie whole in
     // the bytes at hand: taken, and seen there. False, with nothing taken, when they do not, or a
-    // Ctrl-Z is next (it stays in front of the reader).
+    // Ctrl-Z is next (it stays in front of the reader). The common line, ended by CR LF, is taken
+    // in a straight run.
     [[gnu::always_inline]] inline bool take(ByteView& line, uint8_t max)
     {
-        const uint8_t* const start = next;
-        const uint8_t* at;
+        const uint8_t* at = next_line_end();
+        if (__builtin_expect(at + 1 < end && at[0] == carriage_return && at[1] == line_feed, 1)) {
+            marks &= marks - 1;
+            marks &= marks - 1;  // the LF's, the next mark where it lies in the block
+            return take_up_to(line, max, at, 2);
+        }
+        return take_other_end(line, max, at);
+    }
+
+private:
+    // Where the first byte at or after next lies that ends a line's characters, or end.
+    [[gnu::always_inline]] inline const uint8_t* next_line_end()
+    {
         for (;;) {
-            if (marks != 0) {
-                at = marks_end - byte_runs::block_size + byte_runs::first_block_mark(marks);
+            if (__builtin_expect(marks != 0, 1)) {
+                const uint8_t* at = marks_end - byte_runs::block_size + byte_runs::first_block_mark(marks);
                 if (byte_runs::ByteWord::marks_are_exact || LineEnds::contains(*at))
-                    break;
+                    return at;
                 marks &= marks - 1;
                 continue;
             }
-            // No line end lies between start and marks_end: the next block begins at the later.
-            const uint8_t* from = start > marks_end ? start : marks_end;
-            if (end - from < byte_runs::block_size) {
-                at = from + byte_runs::find_first<LineEnds>(from, static_cast<uint16_t>(end - from));
-                if (at == end)
-                    return false;
-                break;
-            }
+            // No line end lies between next and marks_end: the next block begins at the later.
+            const uint8_t* from = next > marks_end ? next : marks_end;
+            if (end - from < byte_runs::block_size)
+                return from + byte_runs::find_first<LineEnds>(from, static_cast<uint16_t>(end - from));
             marks = byte_runs::block_marks<LineEnds>(from);
             marks_end = from + byte_runs::block_size;
         }
-        size_t end_length = 1;
-        if (*at == carriage_return) {
-            if (end - at < 2)
-                return false;  // is an LF next? The bytes at hand cannot tell.
-            end_length = at[1] == line_feed ? 2 : 1;
-        } else if (*at == end_of_text) {
-            if (at == start)
-                return false;
-            end_length = 0;
-        }
-        // A mark found in the tail, where no marks are kept, clears nothing: marks is 0 there.
-        if (end_length != 0)
-            marks &= marks - 1;
-        if (end_length == 2)
-            marks &= marks - 1;  // the LF's, the next mark where it lies in the block
-        const auto length = static_cast<size_t>(at - start);
-        line = ByteView{start, length < max ? static_cast<uint16_t>(length) : uint16_t{max}};
+    }
+
+    // The line from next up to at taken, with the end_length bytes of its line end.
+    [[gnu::always_inline]] inline bool take_up_to(ByteView& line, uint8_t max, const uint8_t* at, size_t end_length)
+    {
+        const auto length = static_cast<size_t>(at - next);
+        line = ByteView{next, length < max ? static_cast<uint16_t>(length) : uint16_t{max}};
         next = at + end_length;
         return true;
+    }
+
+    // Every other line end: a lone CR or LF, a CR last of the bytes at hand, a Ctrl-Z, or none.
+    // A mark found in the tail, where no marks are kept, clears nothing: marks is 0 there.
+    inline bool take_other_end(ByteView& line, uint8_t max, const uint8_t* at)
+    {
+        if (at == end)
+            return false;
+        if (*at == end_of_text)
+            return at != next && take_up_to(line, max, at, 0);
+        if (*at == carriage_return && end - at < 2)
+            return false;  // is an LF next? The bytes at hand cannot tell.
+        marks &= marks - 1;
+        return take_up_to(line, max, at, 1);
     }
 };

@@ -32,6 +32,8 @@ void open_as(TextFile& file, TextFileState state)
     file.buffer_pos = 0;
     file.buffer_end = 0;
     file.buffer_in_use = file.buffer;  // not what a platform lent the file when it was last read
+    file.room_taken = nullptr;
+    file.room_left = 0;
     uint16_t code = file.open_fn(file);
     if (code != 0) {
         set_io_error(code);
@@ -119,24 +121,6 @@ inline void put_bytes(TextFile& file, const uint8_t* bytes, uint16_t count)
     file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + count);
 }
 
-// The block is full and the rest of a line put across its end lies beyond it, in lent room. The
-// block goes out and the rest stays for the next one: where the next room is lent, the rest lies
-// in place already. After a failed write-out the rest stays as writing apart would leave it: a
-// line end is put only when the failure came at it, not within the text before it.
-[[gnu::noinline]] void write_block_carrying_rest(TextFile& file, uint16_t text_end)
-{
-    const uint8_t* rest = file.buffer_in_use + file.buffer_size;
-    uint16_t rest_count = static_cast<uint16_t>(file.buffer_pos - file.buffer_size);
-    file.buffer_pos = file.buffer_size;
-    const uint16_t code = file.transfer_fn(file);
-    set_io_error(code);
-    if (code != 0 && text_end >= file.buffer_size)
-        rest_count = static_cast<uint16_t>(rest_count - sizeof line_end);
-    if (file.buffer_in_use != rest)
-        byte_runs::copy(file.buffer_in_use, rest, rest_count);
-    file.buffer_pos = rest_count;
-}
-
 // A line and its line end, each as write_text and end_line put them, and then the flush.
 [[gnu::noinline]] void put_line_across(TextFile& file, ByteView text)
 {
@@ -189,6 +173,8 @@ void TextFile::assign(ByteView new_name)
     buffer_pos = 0;
     buffer_end = 0;
     buffer_in_use = buffer;
+    room_taken = nullptr;
+    room_left = 0;
     open_fn = disk_open;
     transfer_fn = nullptr;
     flush_fn = nullptr;
@@ -296,20 +282,47 @@ void TextFile::write_line_apart(ByteView text)
 {
     if (!ready_for(*this, TextFileState::output, file_not_open_for_output))
         return;
-    // A line of a disk file is put whole, with its line end, in one move: into the block when it
-    // fits there; else into room the platform lent when it fits that, the full block then
-    // written out.
-    const uint16_t text_end = static_cast<uint16_t>(buffer_pos + text.length);
-    const uint16_t end = static_cast<uint16_t>(text_end + sizeof line_end);
-    // Lent room holds two blocks: the rest beyond the first must be less than a block.
-    const bool fits = end < buffer_size || (buffer_in_use != buffer && end < 2 * buffer_size);
-    if (flush_fn != nullptr || !fits) {
-        put_line_across(*this, text);
+    // A line of a disk file that runs into the room a platform lent beyond the block is put whole,
+    // with its line end, in one move. Lent room holds two blocks: the rest beyond the first must
+    // be less than a block.
+    const auto end = static_cast<uint16_t>(buffer_pos + text.length + line_end_size);
+    if (flush_fn == nullptr && buffer_in_use != buffer && end >= buffer_size && end < 2 * buffer_size) {
+        put_line_across_block(text, end);
         return;
     }
+    put_line_across(*this, text);
+}
+
+// The full block goes to the platform as its count of the bytes taken, with no call, while two
+// blocks of room stay beyond it; the next block begins after it, where the rest already lies.
+void TextFile::put_line_across_block(ByteView text, uint16_t end)
+{
     put_whole_line(text, end);
-    if (end >= buffer_size)
-        write_block_carrying_rest(*this, text_end);
+    if (room_left < 3 * buffer_size) {
+        write_block_carrying_rest(static_cast<uint16_t>(end - line_end_size));
+        return;
+    }
+    *room_taken += buffer_size;
+    buffer_in_use += buffer_size;
+    buffer_pos = static_cast<uint16_t>(buffer_pos - buffer_size);
+    room_left = static_cast<uint16_t>(room_left - buffer_size);
+}
+
+// Where the next room is lent, the rest lies in place already. After a failed write-out the rest
+// stays as writing apart would leave it: a line end is put only when the failure came at it, not
+// within the text before it.
+void TextFile::write_block_carrying_rest(uint16_t text_end)
+{
+    const uint8_t* rest = buffer_in_use + buffer_size;
+    uint16_t rest_count = static_cast<uint16_t>(buffer_pos - buffer_size);
+    buffer_pos = buffer_size;
+    const uint16_t code = transfer_fn(*this);
+    set_io_error(code);
+    if (code != 0 && text_end >= buffer_size)
+        rest_count = static_cast<uint16_t>(rest_count - sizeof line_end);
+    if (buffer_in_use != rest)
+        byte_runs::copy(buffer_in_use, rest, rest_count);
+    buffer_pos = rest_count;
 }
 
 void TextFile::end_line()

@@ -42,6 +42,11 @@ struct TextFile {
     bool name_too_long;
     char name[platform::name_limit + 1];
     uint8_t buffer[text_buffer_size];
+    // Room a platform lent a disk file: the bytes of it left from buffer_in_use on, and the
+    // platform's count of those taken, by which full blocks are handed over with no call. None
+    // while room_taken is null: every opening, assign and transfer that lends none forgets it.
+    uint32_t* room_taken;
+    uint16_t room_left;
 
     void assign(ByteView new_name);
     void open_read();
@@ -80,8 +85,13 @@ struct TextFile {
         }
         put_whole_line(text, end);
     }
+    // A line put whole across the block's end into lent room, and the full block handed over.
+    void put_line_across_block(ByteView text, uint16_t end);
     // write_line for every other line: across the block's end, to a device, or refused.
     void write_line_apart(ByteView text);
+    // The block is full and the rest of a line put across its end lies beyond it, in lent room,
+    // its text up to text_end: the block goes out and the rest stays for the next one.
+    void write_block_carrying_rest(uint16_t text_end);
     // The text and CR LF in one move from buffer_pos on, where room for them lies up to end.
     void put_whole_line(ByteView text, uint16_t end)
     {
