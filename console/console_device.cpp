@@ -55,7 +55,8 @@ void bind_console(TextFile& file)
     file.buffer_pos = 0;
     file.buffer_end = 0;
     file.buffer_in_use = file.buffer;
-    file.marks_end = 0;
+    file.room_taken = nullptr;
+    file.room_left = 0;
     file.name[0] = 0;
     file.name_too_long = false;
     file.open_fn = console_open;

@@ -16,7 +16,6 @@ TextFile input_file;
 TextFile temporary_file;
 TemporaryName temporary_name;
 ShortString line;
-platform::LineNumber line_number;
 
 [[noreturn]] void refuse_missing_file(ByteView word)
 {
@@ -29,26 +28,50 @@ platform::LineNumber line_number;
 
 }
 
+namespace {
+
+// A line that the scan could not take: the end test and the reading, either of which may refill
+// the buffer and fail. Returned by value, so that the pass keeps its own view in registers.
+struct LineApart {
+    ByteView text;
+    CheckedStep failed;  // the step that ended the pass, or none
+    bool ended;          // the end of the file: no line
+};
+
+[[gnu::noinline]] LineApart take_line_apart(TextFile& input)
+{
+    LineApart taken{ByteView{line.text, 0}, CheckedStep::none, input.at_end()};
+    if (pending_io_error != 0)
+        taken.failed = CheckedStep::end_test;
+    else if (!taken.ended) {
+        taken.text = input.next_line(line, ShortString::capacity);
+        if (pending_io_error != 0)
+            taken.failed = CheckedStep::line_read;
+    }
+    return taken;
+}
+
+}
+
 CheckedStep pass_lines(TextFile& input, TextFile& temporary, TextFile& console)
 {
-    line_number = 0;
+    platform::LineNumber number = 0;
+    LineScan scan = input.begin_scan();
     for (;;) {
-        ByteView text;
         // The common line lies whole at hand: the end test and the reading, which could not fail,
         // are taken in one step.
-        if (!input.line_at_hand(text, ShortString::capacity)) {
-            bool at_end = input.at_end();
-            if (pending_io_error != 0)
-                return CheckedStep::end_test;
-            if (at_end)
-                return CheckedStep::none;
-            text = input.next_line(line, ShortString::capacity);
-            if (pending_io_error != 0)
-                return CheckedStep::line_read;
+        ByteView text;
+        if (!scan.take(text, ShortString::capacity)) {
+            input.end_scan(scan);
+            const LineApart taken = take_line_apart(input);
+            if (taken.failed != CheckedStep::none || taken.ended)
+                return taken.failed;
+            text = taken.text;
+            scan = input.begin_scan();
         }
-        ++line_number;
+        ++number;
         // The view ends at the next reading, before which the rules are done with it.
-        apply_line_rules(text, line_number, temporary, console);
+        apply_line_rules(text, number, temporary, console);
     }
 }
 

@@ -21,12 +21,21 @@ enum class Access : uint8_t { read_only = 0 };
 // platform's own that held them already, and then up to UINT16_MAX of them; they stay there until
 // the next call for the handle.
 [[nodiscard]] ErrorCode read_file(Handle handle, uint8_t* buffer, uint16_t count, uint8_t*& bytes, uint16_t& done);
-// 40h: count bytes from buffer. room is where the caller may put its next lent_room_size bytes:
-// left as it was, or room of the platform's own that the next call for the handle takes where
-// its bytes lie, without a copy; null when the platform lends none (after a failure too). Lent
-// room ends at the next call for the handle.
+// Room a platform lends for the next writes of a handle; start is null when it lends none.
+struct LentRoom {
+    uint8_t* start;
+    uint16_t size;  // bytes from start on, at least lent_room_size
+    // The platform's count of the bytes taken into its room. A writer that adds to it the number
+    // of bytes it put from start on hands them over as a call would: they are written, and the
+    // room left begins after them. It is never added to beyond size.
+    uint32_t* taken;
+};
+
+// 40h: count bytes from buffer. room is where the caller may put its next bytes: none, or room of
+// the platform's own that the next call for the handle takes where its bytes lie, without a copy
+// (none after a failure too). Lent room ends at the next call for the handle.
 [[nodiscard]] ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done,
-                                   uint8_t*& room);
+                                   LentRoom& room);
 // 41h. A platform may defer the removal of the name into the rename that next names it as its
 // new name, so that the name is never missing; it must still check here everything that would
 // make the erase fail (a missing file or path, a directory, a read-only file, a folder that may

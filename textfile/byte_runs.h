@@ -154,6 +154,12 @@ inline BlockMarks marks_from(BlockMarks marks, uint16_t index)
     return marks & static_cast<BlockMarks>(~BlockMarks{0} << (index * ByteWord::mark_bits));
 }
 
+// The index of the first marked byte of a block (marks not 0).
+inline size_t first_block_mark(BlockMarks marks)
+{
+    return ByteWord::first_block_marked(marks);
+}
+
 // The index of the first byte of the block that Set contains among those marked, or block_size.
 template<typename Set>
 inline uint16_t first_member_of_block(const uint8_t* start, BlockMarks marks)

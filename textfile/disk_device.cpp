@@ -21,9 +21,11 @@ uint16_t write_out(TextFile& file, uint16_t& count, uint16_t& done)
     count = file.buffer_pos;
     file.buffer_pos = 0;
     done = 0;
-    uint8_t* room = file.buffer_in_use;
+    dos::LentRoom room{};
     const uint16_t code = dos::write_file(file.handle, file.buffer_in_use, count, done, room);
-    file.buffer_in_use = room != nullptr ? room : file.buffer;
+    file.buffer_in_use = room.start != nullptr ? room.start : file.buffer;
+    file.room_taken = room.start != nullptr ? room.taken : nullptr;
+    file.room_left = room.start != nullptr ? room.size : 0;
     return code;
 }
 

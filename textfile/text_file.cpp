@@ -32,7 +32,8 @@ void open_as(TextFile& file, TextFileState state)
     file.buffer_pos = 0;
     file.buffer_end = 0;
     file.buffer_in_use = file.buffer;  // not what a platform lent the file when it was last read
-    file.marks_end = 0;
+    file.room_taken = nullptr;
+    file.room_left = 0;
     uint16_t code = file.open_fn(file);
     if (code != 0) {
         set_io_error(code);
@@ -57,39 +58,17 @@ bool byte_available(TextFile& file)
 {
     if (file.buffer_pos < file.buffer_end)
         return true;
-    file.marks_end = 0;
     set_io_error(file.transfer_fn(file));
     return file.buffer_pos < file.buffer_end;
 }
 
-// The bytes that end a line's characters, and those of CR LF.
-using LineEnds = byte_runs::ByteSet<carriage_return, line_feed, end_of_text>;
 const uint8_t line_end[2] = {carriage_return, line_feed};
 
-// Where the first byte at or after buffer_pos lies that ends a line's characters, or buffer_end.
-// The marks of a whole block are taken at once and kept, so that the next line starts from them;
-// bytes too few for a block, at the end of those at hand, are scanned apart.
-[[gnu::always_inline]] inline uint16_t find_line_end(TextFile& file)
+// A scan from buffer_pos over the bytes at hand, whatever the file's state.
+LineScan scan_from(const TextFile& file)
 {
-    const uint8_t* bytes = file.buffer_in_use;
-    uint16_t from = file.buffer_pos;
-    for (;;) {
-        if (from < file.marks_start || from >= file.marks_end) {
-            const auto left = static_cast<uint16_t>(file.buffer_end - from);
-            if (left < byte_runs::block_size)
-                return static_cast<uint16_t>(from + byte_runs::find_first<LineEnds>(bytes + from, left));
-            file.marks_start = from;
-            file.marks_end = static_cast<uint16_t>(from + byte_runs::block_size);
-            file.line_end_marks = byte_runs::block_marks<LineEnds>(bytes + from);
-        }
-        const uint8_t* block = bytes + file.marks_start;
-        const byte_runs::BlockMarks marks =
-            byte_runs::marks_from(file.line_end_marks, static_cast<uint16_t>(from - file.marks_start));
-        const uint16_t at = byte_runs::first_member_of_block<LineEnds>(block, marks);
-        if (at < byte_runs::block_size)
-            return static_cast<uint16_t>(file.marks_start + at);
-        from = file.marks_end;
-    }
+    const uint8_t* next = file.buffer_in_use + file.buffer_pos;
+    return LineScan{next, file.buffer_in_use + file.buffer_end, next, 0};
 }
 
 // Drops the rest of the line and its line end; a Ctrl-Z stays in front of the reader.
@@ -116,35 +95,6 @@ void skip_line_end(TextFile& file)
     }
 }
 
-// How many bytes of a line end at `end` lie in the count bytes there, all of them: 0 for a Ctrl-Z,
-// which stays; false when the end needs a byte beyond them (is a CR followed by an LF?).
-bool whole_line_end(const uint8_t* end, uint16_t count, uint16_t& length)
-{
-    if (end[0] != carriage_return) {
-        length = end[0] == line_feed ? 1 : 0;
-        return true;
-    }
-    if (count < 2)
-        return false;
-    length = end[1] == line_feed ? 2 : 1;
-    return true;
-}
-
-// The line at buffer_pos, at most its first max characters, when it and its line end lie whole in
-// the bytes at hand (at least one): it is taken, with its line end, and seen where it lies.
-[[gnu::always_inline]] inline bool take_whole_line(TextFile& file, uint8_t max, ByteView& line)
-{
-    const uint8_t* start = file.buffer_in_use + file.buffer_pos;
-    const auto available = static_cast<uint16_t>(file.buffer_end - file.buffer_pos);
-    const auto length = static_cast<uint16_t>(find_line_end(file) - file.buffer_pos);
-    uint16_t end_length = 0;
-    if (length >= available || !whole_line_end(start + length, static_cast<uint16_t>(available - length), end_length))
-        return false;
-    file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + length + end_length);
-    line = ByteView{start, length < max ? length : uint16_t{max}};
-    return true;
-}
-
 // The bytes that fill the buffer, each time it is written out, and the rest.
 void put_bytes_across(TextFile& file, const uint8_t* bytes, uint16_t count)
 {
@@ -169,24 +119,6 @@ inline void put_bytes(TextFile& file, const uint8_t* bytes, uint16_t count)
     }
     byte_runs::copy(file.buffer_in_use + file.buffer_pos, bytes, count);
     file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + count);
-}
-
-// The block is full and the rest of a line put across its end lies beyond it, in lent room. The
-// block goes out and the rest stays for the next one: where the next room is lent, the rest lies
-// in place already. After a failed write-out the rest stays as writing apart would leave it: a
-// line end is put only when the failure came at it, not within the text before it.
-[[gnu::noinline]] void write_block_carrying_rest(TextFile& file, uint16_t text_end)
-{
-    const uint8_t* rest = file.buffer_in_use + file.buffer_size;
-    uint16_t rest_count = static_cast<uint16_t>(file.buffer_pos - file.buffer_size);
-    file.buffer_pos = file.buffer_size;
-    const uint16_t code = file.transfer_fn(file);
-    set_io_error(code);
-    if (code != 0 && text_end >= file.buffer_size)
-        rest_count = static_cast<uint16_t>(rest_count - sizeof line_end);
-    if (file.buffer_in_use != rest)
-        byte_runs::copy(file.buffer_in_use, rest, rest_count);
-    file.buffer_pos = rest_count;
 }
 
 // A line and its line end, each as write_text and end_line put them, and then the flush.
@@ -241,7 +173,8 @@ void TextFile::assign(ByteView new_name)
     buffer_pos = 0;
     buffer_end = 0;
     buffer_in_use = buffer;
-    marks_end = 0;
+    room_taken = nullptr;
+    room_left = 0;
     open_fn = disk_open;
     transfer_fn = nullptr;
     flush_fn = nullptr;
@@ -265,8 +198,10 @@ ByteView TextFile::next_line(ShortString& spill, uint8_t max)
         return ByteView{spill.text, 0};
     // The common line: it and its line end lie whole in the bytes at hand, and are seen there.
     if (byte_available(*this)) {
+        LineScan scan = scan_from(*this);
         ByteView line;
-        if (take_whole_line(*this, max, line)) {
+        if (scan.take(line, max)) {
+            end_scan(scan);
             if (flush_fn != nullptr)
                 set_io_error(flush_fn(*this));
             return line;
@@ -294,12 +229,12 @@ ByteView TextFile::next_line(ShortString& spill, uint8_t max)
     return line;
 }
 
-bool TextFile::line_at_hand(ByteView& line, uint8_t max)
+LineScan TextFile::begin_scan()
 {
-    if (pending_io_error != 0 || state != TextFileState::input || flush_fn != nullptr || buffer_pos >= buffer_end ||
-        buffer_in_use[buffer_pos] == end_of_text)
-        return false;
-    return take_whole_line(*this, max, line);
+    LineScan scan = scan_from(*this);
+    if (pending_io_error != 0 || state != TextFileState::input || flush_fn != nullptr)
+        scan.end = scan.next;
+    return scan;
 }
 
 void TextFile::read_line(ShortString& line, uint8_t max)
@@ -347,20 +282,47 @@ void TextFile::write_line_apart(ByteView text)
 {
     if (!ready_for(*this, TextFileState::output, file_not_open_for_output))
         return;
-    // A line of a disk file is put whole, with its line end, in one move: into the block when it
-    // fits there; else into room the platform lent when it fits that, the full block then
-    // written out.
-    const uint16_t text_end = static_cast<uint16_t>(buffer_pos + text.length);
-    const uint16_t end = static_cast<uint16_t>(text_end + sizeof line_end);
-    // Lent room holds two blocks: the rest beyond the first must be less than a block.
-    const bool fits = end < buffer_size || (buffer_in_use != buffer && end < 2 * buffer_size);
-    if (flush_fn != nullptr || !fits) {
-        put_line_across(*this, text);
+    // A line of a disk file that runs into the room a platform lent beyond the block is put whole,
+    // with its line end, in one move. Lent room holds two blocks: the rest beyond the first must
+    // be less than a block.
+    const auto end = static_cast<uint16_t>(buffer_pos + text.length + line_end_size);
+    if (flush_fn == nullptr && buffer_in_use != buffer && end >= buffer_size && end < 2 * buffer_size) {
+        put_line_across_block(text, end);
         return;
     }
+    put_line_across(*this, text);
+}
+
+// The full block goes to the platform as its count of the bytes taken, with no call, while two
+// blocks of room stay beyond it; the next block begins after it, where the rest already lies.
+void TextFile::put_line_across_block(ByteView text, uint16_t end)
+{
     put_whole_line(text, end);
-    if (end >= buffer_size)
-        write_block_carrying_rest(*this, text_end);
+    if (room_left < 3 * buffer_size) {
+        write_block_carrying_rest(static_cast<uint16_t>(end - line_end_size));
+        return;
+    }
+    *room_taken += buffer_size;
+    buffer_in_use += buffer_size;
+    buffer_pos = static_cast<uint16_t>(buffer_pos - buffer_size);
+    room_left = static_cast<uint16_t>(room_left - buffer_size);
+}
+
+// Where the next room is lent, the rest lies in place already. After a failed write-out the rest
+// stays as writing apart would leave it: a line end is put only when the failure came at it, not
+// within the text before it.
+void TextFile::write_block_carrying_rest(uint16_t text_end)
+{
+    const uint8_t* rest = buffer_in_use + buffer_size;
+    uint16_t rest_count = static_cast<uint16_t>(buffer_pos - buffer_size);
+    buffer_pos = buffer_size;
+    const uint16_t code = transfer_fn(*this);
+    set_io_error(code);
+    if (code != 0 && text_end >= buffer_size)
+        rest_count = static_cast<uint16_t>(rest_count - sizeof line_end);
+    if (buffer_in_use != rest)
+        byte_runs::copy(buffer_in_use, rest, rest_count);
+    buffer_pos = rest_count;
 }
 
 void TextFile::end_line()

@@ -7,6 +7,7 @@
 #include "textfile/byte_runs.h"
 #include "textfile/control_characters.h"
 #include "textfile/io_error.h"
+#include "textfile/line_scan.h"
 #include "textfile/short_string.h"
 
 enum class TextFileState : uint16_t { unassigned = 0, closed = 1, input = 2, output = 3 };
@@ -41,12 +42,11 @@ struct TextFile {
     bool name_too_long;
     char name[platform::name_limit + 1];
     uint8_t buffer[text_buffer_size];
-    // What the line scan learnt of the block of bytes it last looked at in buffer_in_use: the
-    // marks of those from marks_start up to marks_end, the bytes a line's characters end at among
-    // them. None while marks_end is 0: every refill, opening and assign forgets them.
-    byte_runs::BlockMarks line_end_marks;
-    uint16_t marks_start;
-    uint16_t marks_end;
+    // Room a platform lent a disk file: the bytes of it left from buffer_in_use on, and the
+    // platform's count of those taken, by which full blocks are handed over with no call. None
+    // while room_taken is null: every opening, assign and transfer that lends none forgets it.
+    uint32_t* room_taken;
+    uint16_t room_left;
 
     void assign(ByteView new_name);
     void open_read();
@@ -59,11 +59,13 @@ struct TextFile {
     // reading operation on the file (at_end, next_line, read_line), its close or its opening:
     // any of these may refill the buffer, and the platform may reuse lent bytes at its next read.
     ByteView next_line(ShortString& spill, uint8_t max);
-    // The next line as next_line gives it, when it and its line end lie whole in the bytes at
-    // hand and nothing is pending: then at_end would be false, and neither it nor the reading
-    // could fail, having nothing to refill. False, with nothing taken, otherwise. The view ends
-    // as next_line's does.
-    bool line_at_hand(ByteView& line, uint8_t max);
+    // A scan of the whole lines at hand, each as next_line gives it, for a file open for input
+    // with nothing pending and no flush: while it takes lines, at_end would be false and neither
+    // it nor the reading could fail, having nothing to refill. Otherwise the scan takes nothing.
+    // Its views end as next_line's do; end_scan gives back what it took before the file is used
+    // again.
+    LineScan begin_scan();
+    void end_scan(const LineScan& scan) { buffer_pos = static_cast<uint16_t>(scan.next - buffer_in_use); }
     // The same line copied into line, whose characters beyond its length stay as they were.
     void read_line(ShortString& line, uint8_t max);
     bool at_end();
@@ -83,8 +85,13 @@ struct TextFile {
         }
         put_whole_line(text, end);
     }
+    // A line put whole across the block's end into lent room, and the full block handed over.
+    void put_line_across_block(ByteView text, uint16_t end);
     // write_line for every other line: across the block's end, to a device, or refused.
     void write_line_apart(ByteView text);
+    // The block is full and the rest of a line put across its end lies beyond it, in lent room,
+    // its text up to text_end: the block goes out and the rest stays for the next one.
+    void write_block_carrying_rest(uint16_t text_end);
     // The text and CR LF in one move from buffer_pos on, where room for them lies up to end.
     void put_whole_line(ByteView text, uint16_t end)
     {

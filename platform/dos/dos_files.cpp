@@ -53,8 +53,9 @@ ErrorCode read_file(Handle handle, uint8_t* buffer, uint16_t count, uint8_t*& by
 }
 
 // DOS lends no room: the caller's bytes stay in its own buffer.
-ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done, uint8_t*&)
+ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done, LentRoom& room)
 {
+    room.start = nullptr;
     io::Registers registers{write_function, handle, count, offset_of(buffer), 0, 0};
     const ErrorCode code = call_dos(registers);
     done = code == 0 ? registers.ax : 0;

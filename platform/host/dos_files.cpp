@@ -158,27 +158,57 @@ struct CopyOutcome {
 
 }
 
+namespace {
+
+// Room is lent while the buffer being filled has lent_room_size bytes of it left: all of them, as
+// far as a count of 16 bits reaches. What a writer puts there and counts is in the buffer.
+LentRoom room_to_lend(host::files::OpenFile& file)
+{
+    const uint32_t left = host::files::host_buffer_size - file.buffer_pos;
+    if (left < lent_room_size)
+        return LentRoom{nullptr, 0, nullptr};
+    return LentRoom{host::files::buffer_of(file) + file.buffer_pos,
+                    left < UINT16_MAX ? static_cast<uint16_t>(left) : uint16_t{UINT16_MAX},
+                    &file.buffer_pos};
+}
+
+// What a write that copies did, returned by value so that the common write keeps its results in
+// registers.
+struct CopiedWrite {
+    ErrorCode code;
+    uint16_t done;
+    LentRoom room;
+};
+
+// Bytes from elsewhere, or more than the buffer has room for: copied, a full buffer passed on.
+[[gnu::noinline]] CopiedWrite write_copied(host::files::OpenFile& file, const uint8_t* buffer, uint16_t count)
+{
+    const CopyOutcome outcome = copy_into_buffers(file, buffer, count);
+    if (!outcome.copied)
+        return CopiedWrite{outcome.code, 0, LentRoom{nullptr, 0, nullptr}};
+    return CopiedWrite{0, count, room_to_lend(file)};
+}
+
+}
+
 // Bytes put into the room lent by the call before are taken where they lie; others are copied.
-// Room is lent while the buffer being filled has lent_room_size bytes of it left.
-ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done, uint8_t*& room)
+ErrorCode write_file(Handle handle, const uint8_t* buffer, uint16_t count, uint16_t& done, LentRoom& room)
 {
     host::at_dos_call();
     done = 0;
-    room = nullptr;
+    room = LentRoom{nullptr, 0, nullptr};
     host::files::OpenFile* file = file_of(handle);
     if (file == nullptr || !file->writing)
         return invalid_handle;
-    uint8_t* own = host::files::buffer_of(*file);
-    if (buffer == own + file->buffer_pos && count <= host::files::host_buffer_size - file->buffer_pos) {
-        file->buffer_pos += count;
-    } else {
-        const CopyOutcome outcome = copy_into_buffers(*file, buffer, count);
-        if (!outcome.copied)
-            return outcome.code;
-        own = host::files::buffer_of(*file);
+    if (buffer != host::files::buffer_of(*file) + file->buffer_pos ||
+        count > host::files::host_buffer_size - file->buffer_pos) {
+        const CopiedWrite copied = write_copied(*file, buffer, count);
+        done = copied.done;
+        room = copied.room;
+        return copied.code;
     }
-    if (host::files::host_buffer_size - file->buffer_pos >= lent_room_size)
-        room = own + file->buffer_pos;
+    file->buffer_pos += count;
+    room = room_to_lend(*file);
     done = count;
     return 0;
 }

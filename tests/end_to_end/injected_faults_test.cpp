@@ -2,6 +2,7 @@
 // run, and what the run must then leave and say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <sys/stat.h>
 
@@ -161,4 +162,62 @@ TEST(InjectedFaults, BreakIsInTheLog)
     }
 }
 
+}
+
+namespace {
+
+// Lines of a kept setting with blanks to strip, numbered so that no two blocks look alike.
+std::string kept_lines(size_t count, std::string& result)
+{
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string value = "setting" + std::to_string(i) + "=" + std::string(i % 40, 'v');
+        text += value + "   \r\n";
+        result += value + "\r\n";
+    }
+    return text;
+}
+
+}
+
+// A stop in the middle of a long pass leaves exactly the whole 128-byte blocks of the result made
+// so far, however many went to the host without a call of their own.
+TEST(InjectedFaults, StopInALongPassLeavesTheWholeBlocksMadeSoFar)
+{
+    struct StopRow {
+        const char* name;
+        const char* plan;
+        int exit_status;
+        const char* location;
+    };
+    const StopRow rows[] = {
+        {"the third read fails", "read@f.txt:3:EIO", 161, "0000:019A"},
+        {"a break, shown after the first warning", "read@f.txt:1:SIGINT", 255, nullptr},
+    };
+    constexpr size_t host_read = 256 * 1024;
+    for (const StopRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchFolder folder;
+        ScratchFolder reports;
+        std::string result;
+        std::string input = kept_lines(30000, result);
+        const bool read_fails = row.location != nullptr;
+        // The result made before the stop: of the lines ended within the first two reads, or of
+        // those before the warning.
+        std::string made = result;
+        if (read_fails) {
+            const size_t ended = input.rfind('\n', 2 * host_read - 1) + 1;
+            made.clear();
+            kept_lines(static_cast<size_t>(std::count(input.begin(), input.begin() + ended, '\n')), made);
+        } else {
+            input += long_line + "\r\n" + input;
+        }
+        ASSERT_GT(made.size(), host_read) << "the result fills more than one of the host's buffers";
+        write_file(folder / "f.txt", input);
+        RunResult run = run_injected(row.plan, reports / "report", {"f.txt"}, folder.path());
+        EXPECT_EQ(run.exit_status, row.exit_status);
+        EXPECT_EQ(run.standard_output, row.location == nullptr ? "" : stop_report(row.exit_status, row.location));
+        EXPECT_EQ(read_file(folder / "f.txt"), input);
+        EXPECT_EQ(read_file(folder / temporary), made.substr(0, made.size() / 128 * 128));
+    }
 }

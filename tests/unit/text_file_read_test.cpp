@@ -141,17 +141,24 @@ protected:
     void SetUp() override { take_io_error(); }
     void TearDown() override { take_io_error(); }
 
+    // The row's bytes in a file of the folder, opened for reading.
+    void open_row(TextFile& file, const ReadRow& row)
+    {
+        const std::string path = folder / "input.txt";
+        write_file(path, row.bytes);
+        file = TextFile{};
+        file.assign(byte_view(path));
+        file.open_read();
+    }
+
     ScratchFolder folder;
 };
 
 TEST_F(TextFileReading, DeliversLinesUntilTheEnd)
 {
     for (const ReadRow& row : all_read_rows()) {
-        const std::string path = folder / "input.txt";
-        write_file(path, row.bytes);
-        TextFile file{};
-        file.assign(byte_view(path));
-        file.open_read();
+        TextFile file;
+        open_row(file, row);
         std::vector<std::string> lines;
         while (!file.at_end() && lines.size() <= row.lines.size()) {
             ShortString line{};
@@ -164,6 +171,38 @@ TEST_F(TextFileReading, DeliversLinesUntilTheEnd)
         EXPECT_EQ(take_io_error(), 0) << row.name;
         file.close();
         EXPECT_EQ(file.state, TextFileState::closed) << row.name;
+    }
+}
+
+// A scan takes line after line where they lie, its marks kept from one to the next, and leaves
+// each line it cannot take whole to next_line: together they give the lines read_line gives.
+TEST_F(TextFileReading, ScanAndLinesApartDeliverTheSameLines)
+{
+    for (const ReadRow& row : all_read_rows()) {
+        TextFile file;
+        open_row(file, row);
+        std::vector<std::string> lines;
+        size_t scanned = 0;
+        while (lines.size() <= row.lines.size()) {
+            LineScan scan = file.begin_scan();
+            ByteView line;
+            while (lines.size() <= row.lines.size() && scan.take(line, row.max)) {
+                lines.emplace_back(reinterpret_cast<const char*>(line.data), line.length);
+                ++scanned;
+            }
+            file.end_scan(scan);
+            if (file.at_end())
+                break;
+            ShortString spill{};
+            line = file.next_line(spill, row.max);
+            lines.emplace_back(reinterpret_cast<const char*>(line.data), line.length);
+        }
+        EXPECT_EQ(lines, row.lines) << row.name;
+        EXPECT_TRUE(file.at_end()) << row.name;
+        EXPECT_EQ(take_io_error(), 0) << row.name;
+        if (row.lines.size() > 2)
+            EXPECT_GT(scanned, 0u) << row.name << ": the lines at hand are scanned";
+        file.close();
     }
 }
 

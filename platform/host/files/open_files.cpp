@@ -40,6 +40,7 @@ dos::ErrorCode new_handle(int fd, bool writing, dos::Handle& handle)
                                      .written = 0,
                                      .sent_to_disk = 0,
                                      .filling = 0,
+                                     .filling_buffer = host_buffers[h][0],
                                      .writer_code = 0,
                                      .writer_short = false};
             host::lend_begins(host_buffers[h][0], sizeof host_buffers[h]);
@@ -53,12 +54,13 @@ dos::ErrorCode new_handle(int fd, bool writing, dos::Handle& handle)
 
 uint8_t* buffer_of(const OpenFile& file)
 {
-    return host_buffers[&file - open_files][file.filling];
+    return file.filling_buffer;
 }
 
 void switch_buffers(OpenFile& file)
 {
     file.filling = static_cast<uint8_t>((file.filling + 1) % buffers_per_file);
+    file.filling_buffer = host_buffers[&file - open_files][file.filling];
 }
 
 }

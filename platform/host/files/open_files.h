@@ -16,12 +16,13 @@ struct OpenFile {
     int fd;
     bool in_use;
     bool writing;
-    bool read_from;  // a read reached the host's file since it was opened
-    uint32_t buffer_pos;
+    bool read_from;       // a read reached the host's file since it was opened
+    uint32_t buffer_pos;  // writing: also what the writer adds for the room lent it (dos::LentRoom)
     uint32_t buffer_end;
-    off_t written;       // bytes handed to the host so far
-    off_t sent_to_disk;  // of those, the bytes whose writing to disk has been started
-    uint8_t filling;     // which of the two buffers takes the bytes
+    off_t written;            // bytes handed to the host so far
+    off_t sent_to_disk;       // of those, the bytes whose writing to disk has been started
+    uint8_t filling;          // which of the two buffers takes the bytes
+    uint8_t* filling_buffer;  // that buffer, looked up once for every write that lands in it
     // The outcome of the last buffer written out behind the pass, until taken.
     dos::ErrorCode writer_code;
     bool writer_short;

@@ -1,6 +1,8 @@
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 
+#include "platform/byte_tests.h"
 #include "platform/swar_word.h"
 #include "platform/word_moves.h"
 
@@ -20,8 +22,14 @@ struct ByteWord : WordMoves<SixteenBytes> {
     static Marks marks_of(Word word)
     {
         typedef char Signed __attribute__((vector_size(16)));
-        const auto equal = ((word == Bytes) | ...);
-        return static_cast<Marks>(__builtin_ia32_pmovmskb128(reinterpret_cast<Signed>(equal)));
+        constexpr ByteTests<sizeof...(Bytes)> tests = tests_of_members<Bytes...>();
+        Signed passed = {};
+        for (size_t i = 0; i < tests.count; ++i) {
+            const ByteTest test = tests.tests[i];
+            const Word tested = test.mask == 0xFF ? word : (word & test.mask);
+            passed |= reinterpret_cast<Signed>(tested == test.value);
+        }
+        return static_cast<Marks>(__builtin_ia32_pmovmskb128(passed));
     }
 
     static constexpr bool marks_are_exact = true;
@@ -34,7 +42,7 @@ struct ByteWord : WordMoves<SixteenBytes> {
     static constexpr uint8_t block_words = 4;
     static constexpr uint8_t mark_bits = 1;  // bits a byte takes in the marks
 
-    static uint16_t first_block_marked(BlockMarks marks) { return static_cast<uint16_t>(__builtin_ctzll(marks)); }
+    static size_t first_block_marked(BlockMarks marks) { return static_cast<size_t>(__builtin_ctzll(marks)); }
 };
 
 #else

@@ -52,7 +52,7 @@ bool HelperText::save_as_command_word(uint16_t n)
     if (dos::create_file(name, handle) != 0)
         return false;
     uint16_t done = 0;
-    uint8_t* room = nullptr;
+    dos::LentRoom room{};
     const bool written = dos::write_file(handle, text_, length_, done, room) == 0 && done == length_;
     return dos::close_file(handle) == 0 && written;
 }

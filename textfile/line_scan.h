@@ -1,0 +1,83 @@
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+#include "platform/byte_view.h"
+#include "textfile/byte_runs.h"
+#include "textfile/control_characters.h"
+
+// The bytes that end a line's characters.
+using LineEnds = byte_runs::ByteSet<carriage_return, line_feed, end_of_text>;
+
+// Whole lines of the bytes at hand in a file being read, taken one after another where they lie.
+// The scan is the caller's own record, so that a loop over lines keeps it in registers while it
+// writes elsewhere; TextFile::begin_scan starts it and TextFile::end_scan gives back what it took.
+// The line-end marks of a block of bytes are taken at once, and each mark is cleared as the line
+// end it stands for is taken: a mark that is left is the next line end, with no look at the bytes
+// before it again.
+struct LineScan {
+    const uint8_t* next;  // the first byte of the next line
+    const uint8_t* end;   // the end of the bytes at hand
+    // The marks of the block of bytes ending at marks_end, those before next cleared.
+    const uint8_t* marks_end;
+    byte_runs::BlockMarks marks;
+
+    // The next line, at most its first max characters, and its line end, when both lie whole in
+    // the bytes at hand: taken, and seen there. False, with nothing taken, when they do not, or a
+    // Ctrl-Z is next (it stays in front of the reader). The common line, ended by CR LF, is taken
+    // in a straight run.
+    [[gnu::always_inline]] inline bool take(ByteView& line, uint8_t max)
+    {
+        const uint8_t* at = next_line_end();
+        if (__builtin_expect(at + 1 < end && at[0] == carriage_return && at[1] == line_feed, 1)) {
+            marks &= marks - 1;
+            marks &= marks - 1;  // the LF's, the next mark where it lies in the block
+            return take_up_to(line, max, at, 2);
+        }
+        return take_other_end(line, max, at);
+    }
+
+private:
+    // Where the first byte at or after next lies that ends a line's characters, or end.
+    [[gnu::always_inline]] inline const uint8_t* next_line_end()
+    {
+        for (;;) {
+            if (__builtin_expect(marks != 0, 1)) {
+                const uint8_t* at = marks_end - byte_runs::block_size + byte_runs::first_block_mark(marks);
+                if (byte_runs::ByteWord::marks_are_exact || LineEnds::contains(*at))
+                    return at;
+                marks &= marks - 1;
+                continue;
+            }
+            // No line end lies between next and marks_end: the next block begins at the later.
+            const uint8_t* from = next > marks_end ? next : marks_end;
+            if (end - from < byte_runs::block_size)
+                return from + byte_runs::find_first<LineEnds>(from, static_cast<uint16_t>(end - from));
+            marks = byte_runs::block_marks<LineEnds>(from);
+            marks_end = from + byte_runs::block_size;
+        }
+    }
+
+    // The line from next up to at taken, with the end_length bytes of its line end.
+    [[gnu::always_inline]] inline bool take_up_to(ByteView& line, uint8_t max, const uint8_t* at, size_t end_length)
+    {
+        const auto length = static_cast<size_t>(at - next);
+        line = ByteView{next, length < max ? static_cast<uint16_t>(length) : uint16_t{max}};
+        next = at + end_length;
+        return true;
+    }
+
+    // Every other line end: a lone CR or LF, a CR last of the bytes at hand, a Ctrl-Z, or none.
+    // A mark found in the tail, where no marks are kept, clears nothing: marks is 0 there.
+    inline bool take_other_end(ByteView& line, uint8_t max, const uint8_t* at)
+    {
+        if (at == end)
+            return false;
+        if (*at == end_of_text)
+            return at != next && take_up_to(line, max, at, 0);
+        if (*at == carriage_return && end - at < 2)
+            return false;  // is an LF next? The bytes at hand cannot tell.
+        marks &= marks - 1;
+        return take_up_to(line, max, at, 1);
+    }
+};
