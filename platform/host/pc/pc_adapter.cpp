@@ -1,6 +1,9 @@
-// The host's PC text adapter model: its memory regions and cells, the whole screen's scroll, the
-// cursor it stores, the CRT controller's port, its start and its watcher. The BIOS video functions
-// (bios.cpp) and memory and port access (machine.cpp) work over it.
+// The host's PC text adapter model. The BIOS video functions (bios.cpp) and memory and port access
+// (machine.cpp) work over it.
+// - The screen's cells on show, and runs of cells written or blanked a word at a time.
+// - The whole screen's turn, with the blanked cells ahead of it.
+// - The cursor it stores and its placing, the CRT controller's port.
+// - The watcher, the screen on show and the start.
 #include "platform/host/pc/pc_adapter.h"
 
 #include <string.h>
@@ -32,21 +35,6 @@ uint8_t* screen_memory()
     return video.cells + video.top;
 }
 
-uint32_t screen_bytes()
-{
-    return 2 * static_cast<uint32_t>(adapter.rows) * columns();
-}
-
-// The screen's cells and the memory past them are regions of their own; a run across the line
-// between them lies in neither.
-uint8_t* video_region(VideoMemory& video, uint32_t offset, uint32_t bytes)
-{
-    const uint32_t screen_end = screen_bytes();
-    if (offset + bytes <= screen_end)
-        return video.cells + video.top;
-    return offset >= screen_end ? video.beyond : nullptr;
-}
-
 // The model is zero at start: only a later start clears it.
 bool started;
 
@@ -55,28 +43,6 @@ void fill(uint8_t attribute)
     blank_cells(screen_memory(), 2 * static_cast<size_t>(adapter.rows) * columns(), attribute);
 }
 
-}
-
-uint8_t* memory_of(uint16_t segment, uint16_t offset, uint32_t bytes)
-{
-    const uint32_t end = offset + bytes;
-    if (segment == pc::bios_data_segment)
-        return end <= sizeof adapter.bios_data ? adapter.bios_data : nullptr;
-    if (segment == pc::colour_video_segment && end <= video_memory_size)
-        return video_region(adapter.colour_memory, offset, bytes);
-    if (segment == pc::monochrome_video_segment && end <= video_memory_size)
-        return video_region(adapter.monochrome_memory, offset, bytes);
-    return nullptr;
-}
-
-uint8_t mode()
-{
-    return adapter.bios_data[pc::video_mode_offset];
-}
-
-uint8_t columns()
-{
-    return adapter.bios_data[pc::column_count_offset];
 }
 
 // A cell past the screen's end lies in the cells kept blank after it, which then are no longer.

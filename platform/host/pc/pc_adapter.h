@@ -3,6 +3,7 @@
 #include <stdint.h>
 
 #include "platform/bios.h"
+#include "platform/pc_layout.h"
 
 // The host's model of a PC text adapter: the BIOS data area fields the console reads, video
 // memory, the CRT controller's registers and status port; the BIOS and machine functions work
@@ -96,13 +97,46 @@ void tell(Event AdapterWatcher::*event, Arguments... arguments)
         (adapter_watcher->*event)(arguments...);
 }
 
+inline uint8_t mode()
+{
+    return adapter.bios_data[pc::video_mode_offset];
+}
+
+inline uint8_t columns()
+{
+    return adapter.bios_data[pc::column_count_offset];
+}
+
+inline uint32_t screen_bytes()
+{
+    return 2 * static_cast<uint32_t>(adapter.rows) * columns();
+}
+
+// The screen's cells and the memory past them are regions of their own; a run across the line
+// between them lies in neither.
+inline uint8_t* video_region(VideoMemory& video, uint32_t offset, uint32_t bytes)
+{
+    const uint32_t screen_end = screen_bytes();
+    if (offset + bytes <= screen_end)
+        return video.cells + video.top;
+    return offset >= screen_end ? video.beyond : nullptr;
+}
+
 // The memory region of bytes from a segment and offset on, null outside the BIOS data area and
 // video memory or where they do not all lie in one region: the byte is the region's at that
-// offset. The screen's cells and the video memory past them are regions of their own.
-uint8_t* memory_of(uint16_t segment, uint16_t offset, uint32_t bytes = 1);
+// offset. Inline: every memory access of the machine functions looks here first.
+inline uint8_t* memory_of(uint16_t segment, uint16_t offset, uint32_t bytes = 1)
+{
+    const uint32_t end = offset + bytes;
+    if (segment == pc::bios_data_segment)
+        return end <= sizeof adapter.bios_data ? adapter.bios_data : nullptr;
+    if (segment == pc::colour_video_segment && end <= video_memory_size)
+        return video_region(adapter.colour_memory, offset, bytes);
+    if (segment == pc::monochrome_video_segment && end <= video_memory_size)
+        return video_region(adapter.monochrome_memory, offset, bytes);
+    return nullptr;
+}
 
-uint8_t mode();
-uint8_t columns();
 uint8_t* cell(uint8_t row, uint8_t column);
 // count cells from cells on, each a character with the attribute.
 void put_cells(uint8_t* cells, const uint8_t* characters, uint8_t attribute, uint16_t count);
