@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <sys/stat.h>
 
@@ -208,9 +209,12 @@ TEST(InjectedFaults, StopInALongPassLeavesTheWholeBlocksMadeSoFar)
         if (read_fails) {
             const size_t ended = input.rfind('\n', 2 * host_read - 1) + 1;
             made.clear();
-            kept_lines(static_cast<size_t>(std::count(input.begin(), input.begin() + ended, '\n')), made);
+            kept_lines(static_cast<size_t>(
+                           std::count(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(ended), '\n')),
+                       made);
         } else {
-            input += long_line + "\r\n" + input;
+            const std::string lines = input;
+            input.append(long_line).append("\r\n").append(lines);
         }
         ASSERT_GT(made.size(), host_read) << "the result fills more than one of the host's buffers";
         write_file(folder / "f.txt", input);
