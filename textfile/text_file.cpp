@@ -124,12 +124,18 @@ inline void put_bytes(TextFile& file, const uint8_t* bytes, uint16_t count)
 // A line and its line end, each as write_text and end_line put them, and then the flush.
 [[gnu::noinline]] void put_line_across(TextFile& file, ByteView text)
 {
-    put_bytes(file, text.data, text.length);
-    // A write-out that failed within the text leaves the line without its end, as it would be
-    // written apart.
-    if (pending_io_error != 0)
-        return;
-    put_bytes(file, line_end, sizeof line_end);
+    // A console line mostly fits the buffer whole with its line end, which cannot fill it: one move.
+    const auto end = static_cast<uint16_t>(file.buffer_pos + text.length + sizeof line_end);
+    if (end < file.buffer_size) {
+        file.put_whole_line(text, end);
+    } else {
+        put_bytes(file, text.data, text.length);
+        // A write-out that failed within the text leaves the line without its end, as it would
+        // be written apart.
+        if (pending_io_error != 0)
+            return;
+        put_bytes(file, line_end, sizeof line_end);
+    }
     if (file.flush_fn != nullptr)
         set_io_error(file.flush_fn(file));
 }
