@@ -127,17 +127,26 @@ void blank_cells(uint8_t* cells, size_t bytes, uint8_t attribute)
     blank_cells_inline(cells, bytes, attribute);
 }
 
+namespace {
+
+// The screen's cells back at the start of the memory, and every cell after them blank.
+[[gnu::noinline, gnu::cold]] void slide_back(VideoMemory& video, uint32_t bytes, uint8_t attribute)
+{
+    memmove(video.cells, video.cells + video.top, bytes);
+    video.top = 0;
+    blank_cells_inline(video.cells + bytes, sizeof video.cells - bytes, attribute);
+    video.blank_ahead = static_cast<uint16_t>(attribute + 1);
+}
+
+}
+
 void turn_screen_up(uint8_t lines, uint8_t attribute)
 {
     VideoMemory& video = video_memory();
     const uint32_t bytes = screen_bytes();
     const uint32_t turned = 2 * static_cast<uint32_t>(lines) * columns();
-    if (video.blank_ahead == 0 || video.top + turned + bytes > sizeof video.cells) {
-        memmove(video.cells, video.cells + video.top, bytes);
-        video.top = 0;
-        blank_cells_inline(video.cells + bytes, sizeof video.cells - bytes, attribute);
-        video.blank_ahead = static_cast<uint16_t>(attribute + 1);
-    }
+    if (video.blank_ahead == 0 || video.top + turned + bytes > sizeof video.cells)
+        slide_back(video, bytes, attribute);
     video.top += turned;
     if (video.blank_ahead != attribute + 1)
         blank_cells(video.cells + video.top + bytes - turned, turned, attribute);
