@@ -16,6 +16,7 @@
 #include "platform/host/files/file_errors.h"
 #include "platform/host/files/file_output.h"
 #include "platform/host/files/open_files.h"
+#include "platform/host/files/read_cache_release.h"
 #include "platform/host/files/replacement.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/lent_bytes.h"
@@ -64,8 +65,10 @@ ErrorCode close_file(Handle handle)
     if (file == nullptr)
         return invalid_handle;
     file->in_use = false;
-    if (!file->writing)
+    if (!file->writing) {
         host::lend_ends(host::files::buffer_of(*file), host::files::host_buffer_size);
+        host::files::wait_for_cache_release(file->fd);
+    }
     host::write_console_log();
     ErrorCode code = 0;
     if (!file->writing) {
@@ -93,6 +96,25 @@ ErrorCode close_file(Handle handle)
     return code;
 }
 
+namespace {
+
+constexpr off_t cache_release_step = 1024 * 1024;
+
+// The bytes read were copied out: where the file is being replaced, their cache is given up
+// behind the pass, a step at a time. Each step gives up all from the start: the cache may hold a
+// file in parts larger than a step, which only a range that covers them whole gives up. A file
+// only checked keeps its cache.
+void release_cache_behind(host::files::OpenFile& file, ssize_t got)
+{
+    file.read_to += got;
+    if (file.read_to - file.released_to < cache_release_step || !host::holds_its_turn())
+        return;
+    host::files::release_read_cache(file.fd, file.read_to);
+    file.released_to = file.read_to;
+}
+
+}
+
 // The bytes are lent where they lie in the host's buffer, as many as there are: the reader looks
 // at its lines there. What was lent before ends here.
 ErrorCode read_file(Handle handle, uint8_t*, uint16_t, uint8_t*& bytes, uint16_t& done)
@@ -115,6 +137,7 @@ ErrorCode read_file(Handle handle, uint8_t*, uint16_t, uint8_t*& bytes, uint16_t
             return reading_error(errno);
         file->buffer_pos = 0;
         file->buffer_end = static_cast<uint32_t>(got);
+        release_cache_behind(*file, got);
     }
     const uint32_t available = file->buffer_end - file->buffer_pos;
     const uint16_t lent = available < UINT16_MAX ? static_cast<uint16_t>(available) : uint16_t{UINT16_MAX};

@@ -1,5 +1,6 @@
 #include "platform/host/posix_calls.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,6 +20,13 @@ PosixCalls posix = {
     ::fsync,
     ::fdatasync,
     [](int fd, off_t offset, off_t count, unsigned flags) { return ::sync_file_range(fd, offset, count, flags); },
+    [](int fd, off_t offset, off_t count, int advice) {
+        const int error = ::posix_fadvise(fd, offset, count, advice);
+        if (error == 0)
+            return 0;
+        errno = error;
+        return -1;
+    },
     [](int fd, int command, int argument) { return ::fcntl(fd, command, argument); },
     ::flock,
     ::fstatat,

@@ -18,6 +18,8 @@ struct PosixCalls {
     int (*fsync)(int fd);
     int (*fdatasync)(int fd);  // made by the helper that syncs a large result in the background
     int (*sync_file_range)(int fd, off_t offset, off_t count, unsigned flags);
+    // posix_fadvise, failing as the others do: -1 with errno.
+    int (*fadvise)(int fd, off_t offset, off_t count, int advice);
     int (*fcntl)(int fd, int command, int argument);
     int (*flock)(int fd, int operation);
     int (*fstatat)(int folder, const char* path, struct stat* status, int flags);

@@ -6,12 +6,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "support/child_process.h"
 #include "support/run_program.h"
@@ -76,7 +78,7 @@ TEST(BackgroundSync, TerminationDuringALargePassEndsTheRunAsEver)
         usleep(1000);
     stop_process(pid);
     EXPECT_GE(size_of(folder / "~ZELMOR~.TMP"), helper_started);
-    EXPECT_EQ(thread_count(pid), 3) << "the helpers that write and sync in the background run";
+    EXPECT_EQ(thread_count(pid), 4) << "the helpers that write, sync and give up the read cache in the background run";
     kill(pid, SIGTERM);
     EXPECT_TRUE(signal_pending(pid, SIGTERM));
     continue_process(pid);
@@ -103,4 +105,52 @@ TEST(BackgroundSync, ALargeFileGetsItsWholeResult)
     EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), input_lines / 25);
 }
 
+}
+
+namespace {
+
+// How many of the first bytes of a file lie in the host's cache, by the pages mapped over them.
+size_t cached_pages(const std::string& path, size_t bytes)
+{
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return 0;
+    void* mapped = mmap(nullptr, bytes, PROT_READ, MAP_SHARED, fd, 0);
+    close(fd);
+    if (mapped == MAP_FAILED)
+        return 0;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((bytes + page - 1) / page);
+    size_t count = 0;
+    if (mincore(mapped, bytes, resident.data()) == 0)
+        count = static_cast<size_t>(
+            std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; }));
+    munmap(mapped, bytes);
+    return count;
+}
+
+}
+
+// The input's cache is given up behind a run that replaces it, whose bytes it copied out as it
+// read them; a file only checked keeps its cache.
+TEST(BackgroundSync, CacheOfTheInputIsGivenUpOnlyWhereItIsReplaced)
+{
+    ScratchFolder folder;
+    ScratchFolder reports;
+    const std::string input = large_input();
+    write_file(folder / "f.txt", input);
+    // Written out, as a file is that waits to be normalised: a page still to be written is kept.
+    const int written = open((folder / "f.txt").c_str(), O_RDONLY);
+    ASSERT_EQ(fsync(written), 0);
+    close(written);
+    constexpr size_t looked_at = 512 * 1024;
+    const size_t pages = looked_at / static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    RunResult check = run_zelmor({"--check", "f.txt"}, folder.path());
+    EXPECT_EQ(check.exit_status, 1);
+    EXPECT_EQ(cached_pages(folder / "f.txt", looked_at), pages) << "a check gave up the cache";
+    // Stopped by a failed read long after the first megabyte: the input stays, its cache given up.
+    RunResult run = run_injected("read@f.txt:40:EIO", reports / "report", {"f.txt"}, folder.path());
+    EXPECT_EQ(run.exit_status, 161);
+    EXPECT_EQ(cached_pages(folder / "f.txt", looked_at), 0u) << "the cache read is kept";
+    EXPECT_TRUE(read_file(folder / "f.txt") == input) << "input changed";
 }

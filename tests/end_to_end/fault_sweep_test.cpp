@@ -43,6 +43,7 @@ const CallFaults call_faults[] = {
     {"fsync", {"EIO", "ENOSPC", "EROFS", "EINTR"}},
     {"fdatasync", {"EIO", "ENOSPC", "EROFS", "EINTR"}},
     {"sync_file_range", {"EIO", "ENOSPC", "ENOMEM", "EINTR"}},
+    {"fadvise", {"EINVAL", "ESPIPE"}},
     {"fcntl", {"EBADF", "ENOMEM", "EINTR"}},
     {"flock", {"ENOLCK", "ENOMEM", "EINTR"}},
     {"fstatat", {"EIO", "EACCES", "ENOMEM", "EINTR"}},
@@ -257,7 +258,10 @@ public:
         ++tally_.injections;
         ++tally_.endings[ending_names[static_cast<int>(ending)]];
         SCOPED_TRACE(call + ":" + std::to_string(turn) + ":" + fault + " on " + check.injection().target);
-        if (fault == "EINTR" || fault == "short") {
+        if (injection::table_name(call) == "fadvise") {
+            EXPECT_EQ(ending, Ending::completed) << "advice refused changes nothing";
+            EXPECT_EQ(result.standard_error, normal_error_) << "nothing is lost from the log";
+        } else if (fault == "EINTR" || fault == "short") {
             EXPECT_EQ(ending, Ending::completed) << "an interrupted or short call is survived";
             EXPECT_EQ(result.standard_error, normal_error_) << "nothing is lost from the log";
         } else if (fault.rfind("SIG", 0) == 0) {
@@ -352,7 +356,8 @@ TEST(FaultSweep, SmallFile)
     std::vector<std::string> every_call_in_the_flow;
     for (const CallFaults& entry : call_faults) {
         if (calls_outside_the_flow.count(entry.call) == 0 && std::string(entry.call) != "realpath" &&
-            std::string(entry.call) != "sync_file_range" && std::string(entry.call) != "fdatasync")
+            std::string(entry.call) != "sync_file_range" && std::string(entry.call) != "fdatasync" &&
+            std::string(entry.call) != "fadvise")
             every_call_in_the_flow.push_back(entry.call);
     }
     sweep_and_tell("small file", small_file(), every_call_in_the_flow);
@@ -360,7 +365,7 @@ TEST(FaultSweep, SmallFile)
 
 TEST(FaultSweep, ManyBuffers)
 {
-    sweep_and_tell("many 256 KiB buffers", many_buffers(), {"sync_file_range", "fdatasync"});
+    sweep_and_tell("many 256 KiB buffers", many_buffers(), {"sync_file_range", "fdatasync", "fadvise"});
 }
 
 TEST(FaultSweep, EmptyFile)

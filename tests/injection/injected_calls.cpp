@@ -41,6 +41,8 @@ const NamedFault named_faults[] = {
     {"ENOMEM", FaultKind::error, ENOMEM},
     {"EBADF", FaultKind::error, EBADF},
     {"ENOLCK", FaultKind::error, ENOLCK},
+    {"EINVAL", FaultKind::error, EINVAL},
+    {"ESPIPE", FaultKind::error, ESPIPE},
     {"EINTR", FaultKind::error, EINTR},
     {"short", FaultKind::shortened, 0},
     {"SIGINT", FaultKind::signal, SIGINT},
@@ -214,6 +216,11 @@ int injected_sync_file_range(int fd, off_t offset, off_t count, unsigned flags)
     return fails(fault_for("sync_file_range", fd_target(fd))) ? -1 : real.sync_file_range(fd, offset, count, flags);
 }
 
+int injected_fadvise(int fd, off_t offset, off_t count, int advice)
+{
+    return fails(fault_for("fadvise", fd_target(fd))) ? -1 : real.fadvise(fd, offset, count, advice);
+}
+
 int injected_fcntl(int fd, int command, int argument)
 {
     return fails(fault_for("fcntl", fd_target(fd))) ? -1 : real.fcntl(fd, command, argument);
@@ -313,11 +320,12 @@ bool install(const char* plan_text, const char* report)
         return false;
     real = host::posix;
     host::posix = host::PosixCalls{
-        injected_open,      injected_openat,    injected_read,      injected_write,
-        injected_close,     injected_fsync,     injected_fdatasync, injected_sync_file_range,
-        injected_fcntl,     injected_flock,     injected_fstatat,   injected_fstat,
-        injected_faccessat, injected_renameat2, injected_unlinkat,  injected_fchown,
-        injected_fchmod,    injected_fgetxattr, injected_fsetxattr, injected_realpath,
+        injected_open,     injected_openat,    injected_read,      injected_write,
+        injected_close,    injected_fsync,     injected_fdatasync, injected_sync_file_range,
+        injected_fadvise,  injected_fcntl,     injected_flock,     injected_fstatat,
+        injected_fstat,    injected_faccessat, injected_renameat2, injected_unlinkat,
+        injected_fchown,   injected_fchmod,    injected_fgetxattr, injected_fsetxattr,
+        injected_realpath,
     };
     return true;
 }

@@ -35,6 +35,8 @@ dos::ErrorCode new_handle(int fd, bool writing, dos::Handle& handle)
                                      .in_use = true,
                                      .writing = writing,
                                      .read_from = false,
+                                     .read_to = 0,
+                                     .released_to = 0,
                                      .buffer_pos = 0,
                                      .buffer_end = 0,
                                      .written = 0,

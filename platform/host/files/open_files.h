@@ -17,6 +17,8 @@ struct OpenFile {
     bool in_use;
     bool writing;
     bool read_from;       // a read reached the host's file since it was opened
+    off_t read_to;        // reading: the bytes read so far, and of those
+    off_t released_to;    // the bytes whose cache was last asked to be given up
     uint32_t buffer_pos;  // writing: also what the writer adds for the room lent it (dos::LentRoom)
     uint32_t buffer_end;
     off_t written;            // bytes handed to the host so far
