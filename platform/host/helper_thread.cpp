@@ -13,7 +13,7 @@ constexpr size_t helper_stack_size = 64 * 1024;
 namespace host {
 
 // The thread starts with every signal blocked, as it inherits the mask it is created under.
-bool start_helper_thread(void* (*body)(void*))
+bool start_helper_thread(void* (*body)(void*), void* argument)
 {
     sigset_t all;
     sigset_t before;
@@ -24,7 +24,7 @@ bool start_helper_thread(void* (*body)(void*))
     pthread_attr_setstacksize(&attributes, helper_stack_size);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
     pthread_t helper;
-    const bool started = pthread_create(&helper, &attributes, body, nullptr) == 0;
+    const bool started = pthread_create(&helper, &attributes, body, argument) == 0;
     pthread_attr_destroy(&attributes);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return started;

@@ -4,7 +4,8 @@
 // own thread, and runs on a small stack.
 namespace host {
 
-// Starts body on a thread of its own that is never joined; false when none could be started.
-bool start_helper_thread(void* (*body)(void*));
+// Starts body(argument) on a thread of its own that is never joined; false when none could be
+// started.
+bool start_helper_thread(void* (*body)(void*), void* argument = nullptr);
 
 }
