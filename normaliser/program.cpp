@@ -26,10 +26,6 @@ ShortString line;
     stop_program(0, CheckedStep::none);
 }
 
-}
-
-namespace {
-
 // A line that the scan could not take: the end test and the reading, either of which may refill
 // the buffer and fail. Returned by value, so that the pass keeps its own view in registers.
 struct LineApart {

@@ -148,27 +148,15 @@ inline BlockMarks block_marks(const uint8_t* start)
     return marks;
 }
 
-// The marks of the bytes from index on (index below block_size).
-inline BlockMarks marks_from(BlockMarks marks, uint16_t index)
-{
-    return marks & static_cast<BlockMarks>(~BlockMarks{0} << (index * ByteWord::mark_bits));
-}
-
-// The index of the first marked byte of a block (marks not 0).
-inline size_t first_block_mark(BlockMarks marks)
-{
-    return ByteWord::first_block_marked(marks);
-}
-
-// The index of the first byte of the block that Set contains among those marked, or block_size.
+// The index of the first byte of the block from start that Set contains among those marked, the
+// marks before it cleared where the target's marks are not exact and they mark no member; or
+// block_size, with the marks then 0.
 template<typename Set>
-inline uint16_t first_member_of_block(const uint8_t* start, BlockMarks marks)
+inline size_t take_first_member(const uint8_t* start, BlockMarks& marks)
 {
-    if constexpr (ByteWord::marks_are_exact)
-        return marks != 0 ? ByteWord::first_block_marked(marks) : block_size;
     for (; marks != 0; marks &= marks - 1) {
-        const uint16_t at = ByteWord::first_block_marked(marks);
-        if (Set::contains(start[at]))
+        const size_t at = ByteWord::first_block_marked(marks);
+        if (ByteWord::marks_are_exact || Set::contains(start[at]))
             return at;
     }
     return block_size;

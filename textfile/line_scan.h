@@ -43,11 +43,10 @@ private:
     {
         for (;;) {
             if (__builtin_expect(marks != 0, 1)) {
-                const uint8_t* at = marks_end - byte_runs::block_size + byte_runs::first_block_mark(marks);
-                if (byte_runs::ByteWord::marks_are_exact || LineEnds::contains(*at))
-                    return at;
-                marks &= marks - 1;
-                continue;
+                const uint8_t* block = marks_end - byte_runs::block_size;
+                const size_t at = byte_runs::take_first_member<LineEnds>(block, marks);
+                if (at < byte_runs::block_size)
+                    return block + at;
             }
             // No line end lies between next and marks_end: the next block begins at the later.
             const uint8_t* from = next > marks_end ? next : marks_end;

@@ -179,10 +179,6 @@ struct CopyOutcome {
     return CopyOutcome{true, 0};
 }
 
-}
-
-namespace {
-
 // Room is lent while the buffer being filled has lent_room_size bytes of it left: all of them, as
 // far as a count of 16 bits reaches. What a writer puts there and counts is in the buffer.
 LentRoom room_to_lend(host::files::OpenFile& file)
