@@ -60,7 +60,12 @@ struct SwarWord : WordMoves<Bytes> {
     // A block of marks is one word's: a wider one would cost more than it saves in this register.
     using BlockMarks = Marks;
     static constexpr uint8_t block_words = 1;
-    static constexpr uint8_t mark_bits = 8;  // bits a byte takes in the marks
+
+    template<uint8_t... Members>
+    static BlockMarks block_marks_of(const uint8_t* start)
+    {
+        return marks_of<Members...>(WordMoves<Bytes>::load(start));
+    }
 
     static uint16_t first_block_marked(BlockMarks marks) { return first_marked(marks); }
 };

@@ -83,6 +83,9 @@ template<uint8_t... Bytes>
 struct ByteSet {
     static constexpr bool contains(uint8_t byte) { return ((byte == Bytes) || ...); }
     static ByteWord::Marks marks(ByteWord::Word word) { return ByteWord::marks_of<Bytes...>(word); }
+    // The marks of the block of bytes from start (block_size below): every member marked, and
+    // where the target's marks are not exact, others that a look at the byte then tells apart.
+    static ByteWord::BlockMarks block_marks(const uint8_t* start) { return ByteWord::block_marks_of<Bytes...>(start); }
 };
 
 // The first marked byte of a word that Set contains, or word_size when none is: a general
@@ -134,19 +137,6 @@ template<typename Set>
 // its marks, with no look at its bytes again.
 using BlockMarks = ByteWord::BlockMarks;
 constexpr uint16_t block_size = word_size * ByteWord::block_words;
-
-// The marks of the block_size bytes from start: every byte that Set contains marked, and where the
-// target's marks are not exact, others that a look at the byte then tells apart.
-template<typename Set>
-inline BlockMarks block_marks(const uint8_t* start)
-{
-    BlockMarks marks = 0;
-    for (uint16_t k = 0; k < ByteWord::block_words; ++k) {
-        const auto word_marks = static_cast<BlockMarks>(Set::marks(ByteWord::load(start + k * word_size)));
-        marks |= word_marks << (k * word_size * ByteWord::mark_bits);
-    }
-    return marks;
-}
 
 // The index of the first byte of the block from start that Set contains among those marked, the
 // marks before it cleared where the target's marks are not exact and they mark no member; or

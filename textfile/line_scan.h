@@ -52,7 +52,7 @@ private:
             const uint8_t* from = next > marks_end ? next : marks_end;
             if (end - from < byte_runs::block_size)
                 return from + byte_runs::find_first<LineEnds>(from, static_cast<uint16_t>(end - from));
-            marks = byte_runs::block_marks<LineEnds>(from);
+            marks = LineEnds::block_marks(from);
             marks_end = from + byte_runs::block_size;
         }
     }

@@ -5,6 +5,7 @@
 #include "platform/byte_tests.h"
 #include "platform/swar_word.h"
 #include "platform/word_moves.h"
+#include "target/wide_block_marks.h"
 
 namespace platform {
 
@@ -40,9 +41,26 @@ struct ByteWord : WordMoves<SixteenBytes> {
     // The marks of four words side by side, a bit a byte: a block of 64 bytes looked at at once.
     using BlockMarks = uint64_t;
     static constexpr uint8_t block_words = 4;
-    static constexpr uint8_t mark_bits = 1;  // bits a byte takes in the marks
 
     static size_t first_block_marked(BlockMarks marks) { return static_cast<size_t>(__builtin_ctzll(marks)); }
+
+    template<uint8_t... Bytes>
+    static BlockMarks block_marks_of(const uint8_t* start)
+    {
+        if (__builtin_expect(processor_has_avx2, 1))
+            return wide_block_marks<Bytes...>(start);
+        return narrow_block_marks<Bytes...>(start);
+    }
+
+    // The block in four of the words above.
+    template<uint8_t... Bytes>
+    static BlockMarks narrow_block_marks(const uint8_t* start)
+    {
+        BlockMarks marks = 0;
+        for (uint8_t k = 0; k < block_words; ++k)
+            marks |= static_cast<BlockMarks>(marks_of<Bytes...>(load(start + k * size))) << (k * size);
+        return marks;
+    }
 };
 
 #else
