@@ -51,12 +51,9 @@ uint16_t console_open(TextFile& file)
 void bind_console(TextFile& file)
 {
     file.state = TextFileState::closed;
-    file.buffer_size = text_buffer_size;
     file.buffer_pos = 0;
     file.buffer_end = 0;
-    file.buffer_in_use = file.buffer;
-    file.room_taken = nullptr;
-    file.room_left = 0;
+    file.use_room(nullptr, 0, nullptr);
     file.name[0] = 0;
     file.name_too_long = false;
     file.open_fn = console_open;

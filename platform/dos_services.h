@@ -27,7 +27,8 @@ struct LentRoom {
     uint16_t size;  // bytes from start on, at least lent_room_size
     // The platform's count of the bytes taken into its room. A writer that adds to it the number
     // of bytes it put from start on hands them over as a call would: they are written, and the
-    // room left begins after them. It is never added to beyond size.
+    // room left begins after them. It is never added to beyond size, and the platform reads it
+    // only in its own calls, so a writer may raise it as often as it likes.
     uint32_t* taken;
 };
 
@@ -47,7 +48,7 @@ struct LentRoom {
 [[nodiscard]] ErrorCode rename_file(const char* old_name, const char* new_name);
 
 // The room a platform lends for writes holds at least this many bytes: two of a text file's
-// blocks, so that a line that fills one can be put whole, its rest already in place for the next.
+// blocks, so that the writes between two calls are more than one block's.
 constexpr uint16_t lent_room_size = 256;
 
 // The standard handles, open for the whole process: input, output, error, auxiliary, printer.

@@ -13,19 +13,18 @@ uint16_t disk_read(TextFile& file)
     return code;
 }
 
-// The buffer is empty whatever the outcome: a failed load is lost, never written twice. The next
-// bytes go into the room the platform lends, where it takes them without a copy, or else into the
-// file's own buffer.
+// The buffer is empty whatever the outcome: a failed load is lost, never written twice. The call
+// hands over what the count of lent room has not taken yet. The next bytes go into the room the
+// platform lends, where it takes them without a copy, or else into the file's own buffer.
 uint16_t write_out(TextFile& file, uint16_t& count, uint16_t& done)
 {
-    count = file.buffer_pos;
+    const auto handed = static_cast<uint16_t>(*file.room_taken - file.room_base);
+    count = static_cast<uint16_t>(file.buffer_pos - handed);
     file.buffer_pos = 0;
     done = 0;
     dos::LentRoom room{};
-    const uint16_t code = dos::write_file(file.handle, file.buffer_in_use, count, done, room);
-    file.buffer_in_use = room.start != nullptr ? room.start : file.buffer;
-    file.room_taken = room.start != nullptr ? room.taken : nullptr;
-    file.room_left = room.start != nullptr ? room.size : 0;
+    const uint16_t code = dos::write_file(file.handle, file.buffer_in_use + handed, count, done, room);
+    file.use_room(room.start, room.size, room.taken);
     return code;
 }
 

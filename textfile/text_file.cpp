@@ -31,9 +31,7 @@ void open_as(TextFile& file, TextFileState state)
     file.state = state;
     file.buffer_pos = 0;
     file.buffer_end = 0;
-    file.buffer_in_use = file.buffer;  // not what a platform lent the file when it was last read
-    file.room_taken = nullptr;
-    file.room_left = 0;
+    file.use_room(nullptr, 0, nullptr);  // not what a platform lent the file when it was last used
     uint16_t code = file.open_fn(file);
     if (code != 0) {
         set_io_error(code);
@@ -107,6 +105,8 @@ void put_bytes_across(TextFile& file, const uint8_t* bytes, uint16_t count)
         count = static_cast<uint16_t>(count - chunk);
         if (file.buffer_pos >= file.buffer_size)
             set_io_error(file.transfer_fn(file));
+        else
+            file.hand_over_whole_blocks();
     }
 }
 
@@ -119,13 +119,14 @@ inline void put_bytes(TextFile& file, const uint8_t* bytes, uint16_t count)
     }
     byte_runs::copy(file.buffer_in_use + file.buffer_pos, bytes, count);
     file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + count);
+    file.hand_over_whole_blocks();
 }
 
 // A line and its line end, each as write_text and end_line put them, and then the flush.
 [[gnu::noinline]] void put_line_across(TextFile& file, ByteView text)
 {
     // A console line mostly fits the buffer whole with its line end, which cannot fill it: one move.
-    const auto end = static_cast<uint16_t>(file.buffer_pos + text.length + sizeof line_end);
+    const auto end = static_cast<uint32_t>(file.buffer_pos + text.length + sizeof line_end);
     if (end < file.buffer_size) {
         file.put_whole_line(text, end);
     } else {
@@ -175,12 +176,9 @@ void TextFile::assign(ByteView new_name)
 {
     handle = 0;
     state = TextFileState::closed;
-    buffer_size = text_buffer_size;
     buffer_pos = 0;
     buffer_end = 0;
-    buffer_in_use = buffer;
-    room_taken = nullptr;
-    room_left = 0;
+    use_room(nullptr, 0, nullptr);
     open_fn = disk_open;
     transfer_fn = nullptr;
     flush_fn = nullptr;
@@ -288,47 +286,23 @@ void TextFile::write_line_apart(ByteView text)
 {
     if (!ready_for(*this, TextFileState::output, file_not_open_for_output))
         return;
-    // A line of a disk file that runs into the room a platform lent beyond the block is put whole,
-    // with its line end, in one move. Lent room holds two blocks: the rest beyond the first must
-    // be less than a block.
-    const auto end = static_cast<uint16_t>(buffer_pos + text.length + line_end_size);
-    if (flush_fn == nullptr && buffer_in_use != buffer && end >= buffer_size && end < 2 * buffer_size) {
-        put_line_across_block(text, end);
-        return;
-    }
     put_line_across(*this, text);
 }
 
-// The full block goes to the platform as its count of the bytes taken, with no call, while two
-// blocks of room stay beyond it; the next block begins after it, where the rest already lies.
-void TextFile::put_line_across_block(ByteView text, uint16_t end)
+void TextFile::use_room(uint8_t* start, uint16_t size, uint32_t* taken)
 {
-    put_whole_line(text, end);
-    if (room_left < 3 * buffer_size) {
-        write_block_carrying_rest(static_cast<uint16_t>(end - line_end_size));
+    if (start == nullptr) {
+        buffer_in_use = buffer;
+        buffer_size = text_buffer_size;
+        unlent_count = 0;
+        room_taken = &unlent_count;
+        room_base = 0;
         return;
     }
-    *room_taken += buffer_size;
-    buffer_in_use += buffer_size;
-    buffer_pos = static_cast<uint16_t>(buffer_pos - buffer_size);
-    room_left = static_cast<uint16_t>(room_left - buffer_size);
-}
-
-// Where the next room is lent, the rest lies in place already. After a failed write-out the rest
-// stays as writing apart would leave it: a line end is put only when the failure came at it, not
-// within the text before it.
-void TextFile::write_block_carrying_rest(uint16_t text_end)
-{
-    const uint8_t* rest = buffer_in_use + buffer_size;
-    uint16_t rest_count = static_cast<uint16_t>(buffer_pos - buffer_size);
-    buffer_pos = buffer_size;
-    const uint16_t code = transfer_fn(*this);
-    set_io_error(code);
-    if (code != 0 && text_end >= buffer_size)
-        rest_count = static_cast<uint16_t>(rest_count - sizeof line_end);
-    if (buffer_in_use != rest)
-        byte_runs::copy(buffer_in_use, rest, rest_count);
-    buffer_pos = rest_count;
+    buffer_in_use = start;
+    buffer_size = static_cast<uint16_t>(size & ~(text_buffer_size - 1));
+    room_taken = taken;
+    room_base = *taken;
 }
 
 void TextFile::end_line()

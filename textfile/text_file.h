@@ -23,7 +23,7 @@ uint16_t device_does_nothing(TextFile& file);
 
 constexpr uint16_t text_buffer_size = 128;
 constexpr uint16_t line_end_size = 2;  // CR LF
-static_assert(2 * text_buffer_size <= dos::lent_room_size, "two blocks must fit the room a platform lends");
+static_assert(2 * text_buffer_size <= dos::lent_room_size, "lent room must hold more than one block");
 
 // A text file bound to a name, a DOS handle and its own buffer. The state of a transfer is the
 // buffer positions alone; what kind of device lies behind is known only to the operations.
@@ -42,11 +42,13 @@ struct TextFile {
     bool name_too_long;
     char name[platform::name_limit + 1];
     uint8_t buffer[text_buffer_size];
-    // Room a platform lent a disk file: the bytes of it left from buffer_in_use on, and the
-    // platform's count of those taken, by which full blocks are handed over with no call. None
-    // while room_taken is null: every opening, assign and transfer that lends none forgets it.
+    // Room a platform lent a disk file for writes is its buffer, whole blocks of it: buffer_in_use
+    // and buffer_size. Every whole block put there goes to the platform as its count of the bytes
+    // taken, with no call: room_taken holds room_base and those blocks, from buffer_in_use on.
+    // While no room is lent, room_taken points at unlent_count, which nothing reads.
     uint32_t* room_taken;
-    uint16_t room_left;
+    uint32_t room_base;
+    uint32_t unlent_count;
 
     void assign(ByteView new_name);
     void open_read();
@@ -75,32 +77,37 @@ struct TextFile {
     void write_number(int32_t value, int16_t width);
     void end_line();
     // write_text with width 0, then end_line: a whole line in one move where it fits the room.
-    // The common line, which fits the block with its line end, is put here with no call.
+    // The common line, which fits the buffer with its line end, is put here with no call.
     void write_line(ByteView text)
     {
-        const auto end = static_cast<uint16_t>(buffer_pos + text.length + line_end_size);
+        const auto end = static_cast<uint32_t>(buffer_pos + text.length + line_end_size);
         if (end >= buffer_size || flush_fn != nullptr || state != TextFileState::output || pending_io_error != 0) {
             write_line_apart(text);
             return;
         }
         put_whole_line(text, end);
     }
-    // A line put whole across the block's end into lent room, and the full block handed over.
-    void put_line_across_block(ByteView text, uint16_t end);
-    // write_line for every other line: across the block's end, to a device, or refused.
+    // write_line for every other line: across the buffer's end, to a device, or refused.
     void write_line_apart(ByteView text);
-    // The block is full and the rest of a line put across its end lies beyond it, in lent room,
-    // its text up to text_end: the block goes out and the rest stays for the next one.
-    void write_block_carrying_rest(uint16_t text_end);
-    // The text and CR LF in one move from buffer_pos on, where room for them lies up to end.
-    void put_whole_line(ByteView text, uint16_t end)
+    // The text and CR LF in one move from buffer_pos on, where room for them lies before end.
+    void put_whole_line(ByteView text, uint32_t end)
     {
         uint8_t* room = buffer_in_use + buffer_pos;
         byte_runs::copy(room, text.data, text.length);
         room[text.length] = carriage_return;
         room[text.length + 1] = line_feed;
-        buffer_pos = end;
+        buffer_pos = static_cast<uint16_t>(end);
+        hand_over_whole_blocks();
     }
+    // The whole blocks put so far, counted for the platform; nothing where no room is lent, since
+    // the file's own buffer is written out as soon as it holds a block.
+    void hand_over_whole_blocks()
+    {
+        *room_taken = room_base + (buffer_pos & ~static_cast<uint32_t>(text_buffer_size - 1));
+    }
+    // Writes go to room from start on, size bytes of it rounded down to whole blocks, that a
+    // platform lent with its count of the bytes taken; or, with start null, to the own buffer.
+    void use_room(uint8_t* start, uint16_t size, uint32_t* taken);
 
     void close();
     void erase();

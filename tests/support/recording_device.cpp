@@ -1,7 +1,5 @@
 #include "support/recording_device.h"
 
-#include <algorithm>
-
 namespace {
 
 // The handle of a bound file is the index of its binding here.
@@ -20,16 +18,20 @@ uint16_t record_transfer(TextFile& file)
     return record.transfer_result;
 }
 
-// Records the transfer, then lends the room after the blocks taken so far.
+// Records the transfer, then lends the room after the bytes taken so far as a platform lends it:
+// the whole blocks put there are taken by the count, and once too little is left, none is lent.
 uint16_t lending_transfer(TextFile& file)
 {
     DeviceRecord& record = *bindings[file.handle].record;
-    uint8_t* next_room = record.lent_room.data() + record.lent_used;
-    if (file.buffer_in_use != next_room)
-        std::copy(file.buffer_in_use, file.buffer_in_use + file.buffer_pos, next_room);
-    record.lent_used += file.buffer_pos;
+    if (file.buffer_in_use == record.lent_room.data() + record.lent_used)
+        record.lent_used += file.buffer_pos;
     const uint16_t result = record_transfer(file);
-    file.buffer_in_use = result == 0 ? record.lent_room.data() + record.lent_used : file.buffer;
+    record.lent_taken = static_cast<uint32_t>(record.lent_used);
+    const size_t left = record.lent_room.size() - record.lent_used;
+    if (result == 0 && left >= dos::lent_room_size)
+        file.use_room(record.lent_room.data() + record.lent_used, static_cast<uint16_t>(left), &record.lent_taken);
+    else
+        file.use_room(nullptr, 0, nullptr);
     return result;
 }
 

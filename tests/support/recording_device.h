@@ -7,9 +7,10 @@
 #include "textfile/text_file.h"
 
 // When the device is handed a file's bytes: a disk's when its buffer is full and at the close, a
-// character device's at every line end as well. A lending disk lends room as the host does: a
-// block put into the room lent last is taken where it lies, the next room follows it, and after
-// a failed transfer it lends none.
+// character device's at every line end as well. A lending disk lends room as the host does: the
+// file writes on into it, its whole blocks are taken by the device's count with no transfer, a
+// transfer hands over the rest where it lies, the next room follows, and once too little is left
+// or a transfer failed it lends none.
 enum class DeviceKind { disk, lending_disk, character_device };
 
 // What a recording device was handed, one string for each transfer, and what it answers them.
@@ -17,9 +18,11 @@ struct DeviceRecord {
     std::vector<std::string> transfers;
     uint16_t transfer_result = 0;                                           // 0, or the failure code of every transfer
     std::vector<uint8_t> lent_room = std::vector<uint8_t>(lent_room_size);  // a lending disk's
-    size_t lent_used = 0;
+    size_t lent_used = 0;     // the bytes of lent_room that transfers handed over
+    uint32_t lent_taken = 0;  // the count: lent_used, then the whole blocks put into the room since
 
-    static constexpr size_t lent_room_size = 4096;
+    // Room for five blocks, lent after the first transfer; once they are handed over, none.
+    static constexpr size_t lent_room_size = 5 * 128;
 
     std::string written() const;  // the bytes of every transfer, one after another
 };

@@ -254,10 +254,12 @@ TEST_F(TextFileWriting, PendingCodeStopsReadsAndWritesButNotClose)
     EXPECT_EQ(read_file(path), "before");
 }
 
-// What a line leaves: the blocks written, the code pending and the bytes still waiting.
+// What a line leaves: the blocks written, the code pending, the device's count of the bytes taken
+// and the bytes still waiting.
 struct LineOutcome {
     std::vector<std::string> transfers;
     uint16_t code;
+    uint32_t taken;
     std::string waiting;
 };
 
@@ -277,15 +279,18 @@ LineOutcome write_after(uint16_t filled, const std::string& text, uint16_t failu
     write(file, byte_view(text));
     return LineOutcome{.transfers = record.transfers,
                        .code = take_io_error(),
+                       .taken = record.lent_taken,
                        .waiting = std::string(reinterpret_cast<const char*>(file.buffer_in_use), file.buffer_pos)};
 }
 
-// A whole line written in one move, into the block or across it into the lent room, leaves what
-// its text and then its line end written apart leave: also when the block's write-out fails.
+// A whole line written in one move, within a block, across blocks of the lent room or across its
+// end, leaves what its text and then its line end written apart leave: also when the write-out
+// fails. The count takes whole blocks alone, all of those put into the room and no more.
 TEST_F(TextFileWriting, WholeLinesLeaveWhatTheirPartsLeave)
 {
-    for (uint16_t filled : {0, 60, 100, 125, 126, 127}) {
-        for (uint16_t length : {0, 1, 2, 3, 27, 28, 29, 127, 128}) {
+    const uint16_t room = DeviceRecord::lent_room_size;
+    for (uint16_t filled : {0, 60, 125, 126, 127, 128, 253, 254, 255, 300, 509, 510, 511, 637, 638, 639}) {
+        for (uint16_t length : {0, 1, 2, 3, 27, 28, 29, 127, 128, 300}) {
             for (uint16_t failure : {0, 101}) {
                 const std::string text(length, 't');
                 const LineOutcome whole =
@@ -298,7 +303,13 @@ TEST_F(TextFileWriting, WholeLinesLeaveWhatTheirPartsLeave)
                                         " long, failure " + std::to_string(failure);
                 EXPECT_EQ(whole.transfers, apart.transfers) << row;
                 EXPECT_EQ(whole.code, apart.code) << row;
+                EXPECT_EQ(whole.taken, apart.taken) << row;
                 EXPECT_EQ(whole.waiting, apart.waiting) << row;
+                const uint32_t put = filled + length + line_end_size;
+                if (failure == 0 && put < room) {
+                    EXPECT_EQ(whole.transfers.size(), 1u) << row;
+                    EXPECT_EQ(whole.taken, put & ~uint32_t{text_buffer_size - 1}) << row;
+                }
             }
         }
     }
