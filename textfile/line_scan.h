@@ -29,7 +29,7 @@ struct LineScan {
     [[gnu::always_inline]] inline bool take(ByteView& line, uint8_t max)
     {
         const uint8_t* at = next_line_end();
-        if (__builtin_expect(at + 1 < end && at[0] == carriage_return && at[1] == line_feed, 1)) {
+        if (__builtin_expect(at + 1 < end && byte_runs::is_pair(at, carriage_return, line_feed), 1)) {
             marks &= marks - 1;
             marks &= marks - 1;  // the LF's, the next mark where it lies in the block
             return take_up_to(line, max, at, 2);

@@ -37,6 +37,7 @@ void open_as(TextFile& file, TextFileState state)
         set_io_error(code);
         file.state = TextFileState::closed;
     }
+    file.settle_line_limit();
 }
 
 // Reading and writing do nothing while a code is pending, and refuse a file in the wrong state.
@@ -297,12 +298,13 @@ void TextFile::use_room(uint8_t* start, uint16_t size, uint32_t* taken)
         unlent_count = 0;
         room_taken = &unlent_count;
         room_base = 0;
-        return;
+    } else {
+        buffer_in_use = start;
+        buffer_size = static_cast<uint16_t>(size & ~(text_buffer_size - 1));
+        room_taken = taken;
+        room_base = *taken;
     }
-    buffer_in_use = start;
-    buffer_size = static_cast<uint16_t>(size & ~(text_buffer_size - 1));
-    room_taken = taken;
-    room_base = *taken;
+    settle_line_limit();
 }
 
 void TextFile::end_line()
@@ -320,6 +322,7 @@ void TextFile::close()
     }
     set_io_error(close_fn(*this));
     state = TextFileState::closed;
+    settle_line_limit();
 }
 
 void TextFile::erase()

@@ -31,8 +31,11 @@ struct TextFile {
     uint16_t handle;
     TextFileState state;
     uint16_t buffer_size;
-    uint16_t buffer_pos;     // reading: next byte to take; writing: bytes waiting
-    uint16_t buffer_end;     // reading: valid bytes
+    uint16_t buffer_pos;  // reading: next byte to take; writing: bytes waiting
+    uint16_t buffer_end;  // reading: valid bytes
+    // A line that ends before this is put with no call: buffer_size while the file is open for
+    // output with no flush, 0 otherwise. Kept by open_as, use_room and close (settle_line_limit).
+    uint16_t line_limit;
     uint8_t* buffer_in_use;  // the own buffer, or bytes or room the platform lends a disk file
     DeviceOperation open_fn;
     DeviceOperation transfer_fn;
@@ -81,7 +84,7 @@ struct TextFile {
     void write_line(ByteView text)
     {
         const auto end = static_cast<uint32_t>(buffer_pos + text.length + line_end_size);
-        if (end >= buffer_size || flush_fn != nullptr || state != TextFileState::output || pending_io_error != 0) {
+        if (end >= line_limit || pending_io_error != 0) {
             write_line_apart(text);
             return;
         }
@@ -108,6 +111,10 @@ struct TextFile {
     // Writes go to room from start on, size bytes of it rounded down to whole blocks, that a
     // platform lent with its count of the bytes taken; or, with start null, to the own buffer.
     void use_room(uint8_t* start, uint16_t size, uint32_t* taken);
+    void settle_line_limit()
+    {
+        line_limit = state == TextFileState::output && flush_fn == nullptr ? buffer_size : uint16_t{0};
+    }
 
     void close();
     void erase();
