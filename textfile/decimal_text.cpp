@@ -18,7 +18,11 @@ void put_pair(uint8_t* end, uint16_t pair)
 
 }
 
-uint16_t put_decimal_digits(platform::LineNumber magnitude, uint8_t* end)
+namespace {
+
+// The digits of a magnitude of Word, in that width: a narrower division is the cheaper.
+template<typename Word>
+uint16_t put_digits(Word magnitude, uint8_t* end)
 {
     uint8_t* start = end;
     while (magnitude >= pair_base) {
@@ -33,4 +37,13 @@ uint16_t put_decimal_digits(platform::LineNumber magnitude, uint8_t* end)
         *--start = static_cast<uint8_t>('0' + magnitude);
     }
     return static_cast<uint16_t>(end - start);
+}
+
+}
+
+uint16_t put_decimal_digits(platform::LineNumber magnitude, uint8_t* end)
+{
+    if (magnitude <= UINT32_MAX)
+        return put_digits(static_cast<uint32_t>(magnitude), end);
+    return put_digits(magnitude, end);
 }

@@ -68,17 +68,8 @@ TEST(BlockMarks, EveryWidthMarksExactlyTheMembers)
 TEST(BlockMarks, SetsWithoutSharedTestsAreMarkedAsWell)
 {
     // No two of these differ in one bit alone: each is a test of its own.
-    const MarksRow rows[] = {
-        {"four SSE2 words, three tests", ByteWord::narrow_block_marks<carriage_return, 0x2A, 0x00>, false},
-        {"two AVX2 words, three tests", platform::wide_block_marks<carriage_return, 0x2A, 0x00>, true},
-    };
-    for (const MarksRow& row : rows) {
-        if (row.needs_avx2 && !platform::processor_has_avx2) {
-            std::printf("skipped %s: this processor has no AVX2\n", row.name);
-            continue;
-        }
-        expect_the_same_marks<carriage_return, 0x2A, 0x00>(row);
-    }
+    expect_the_same_marks<carriage_return, 0x2A, 0x00>(
+        MarksRow{"four SSE2 words, three tests", ByteWord::narrow_block_marks<carriage_return, 0x2A, 0x00>, false});
 }
 
 #endif

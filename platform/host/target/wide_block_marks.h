@@ -37,34 +37,50 @@ constexpr WideTests<sizeof...(Members)> wide_tests_of()
 template<uint8_t... Members>
 constexpr WideTests<sizeof...(Members)> wide_tests = wide_tests_of<Members...>();
 
-// A block of 64 bytes in two AVX2 words, a bit a byte, every byte equal to one of Bytes marked.
-// Never inlined: its instructions must stay out of code that runs on any x86-64.
-template<uint8_t... Bytes>
-[[gnu::target("avx2"), gnu::noinline]] uint64_t wide_block_marks(const uint8_t* start)
+// 32 bytes as one operand of the instructions below.
+struct WideBytes {
+    uint8_t bytes[wide_word_size];
+};
+
+inline const WideBytes& wide_at(const uint8_t* bytes)
 {
-    typedef uint8_t Wide __attribute__((vector_size(wide_word_size)));
-    typedef char SignedWide __attribute__((vector_size(wide_word_size)));
-    // The tests are read where they lie: made in registers, each would take three instructions
-    // more, and the compiler would make them so if it could see them.
-    constexpr ByteTests<sizeof...(Bytes)> byte_tests = tests_of_members<Bytes...>();
-    const WideTests<sizeof...(Bytes)>* tests = &wide_tests<Bytes...>;
-    asm("" : "+r"(tests));
-    uint32_t halves[2];
-    for (size_t half = 0; half < 2; ++half) {
-        Wide word;
-        __builtin_memcpy(&word, start + half * sizeof word, sizeof word);
-        SignedWide passed = {};
-        for (size_t i = 0; i < byte_tests.count; ++i) {
-            Wide mask;
-            Wide value;
-            __builtin_memcpy(&mask, tests->masks[i], sizeof mask);
-            __builtin_memcpy(&value, tests->values[i], sizeof value);
-            const Wide tested = byte_tests.tests[i].mask == 0xFF ? word : (word & mask);
-            passed |= reinterpret_cast<SignedWide>(tested == value);
-        }
-        halves[half] = static_cast<uint32_t>(__builtin_ia32_pmovmskb256(passed));
-    }
-    return uint64_t{halves[0]} | uint64_t{halves[1]} << 32;
+    return *reinterpret_cast<const WideBytes*>(bytes);
+}
+
+// A block of 64 bytes in two AVX2 words, a bit a byte, every byte equal to one of Bytes marked;
+// only where processor_has_avx2. The instructions are written out, so that the scan can take them
+// inline and still run on any x86-64: the compiler makes them only in a function that requires
+// AVX2, and a call to one cost the scan a third of the look. The tests are read where they lie.
+template<uint8_t... Bytes>
+[[gnu::always_inline]] inline uint64_t wide_block_marks(const uint8_t* start)
+{
+    constexpr ByteTests<sizeof...(Bytes)> tests = tests_of_members<Bytes...>();
+    static_assert(tests.count == 2 && tests.tests[0].mask == 0xFF && tests.tests[1].mask != 0xFF,
+                  "the instructions below make an exact test and a masked one");
+    const WideTests<sizeof...(Bytes)>& wide = wide_tests<Bytes...>;
+    uint64_t low;
+    uint64_t high;
+    asm("vmovdqu %[first], %%ymm0\n\t"
+        "vmovdqu %[second], %%ymm1\n\t"
+        "vpand %[mask], %%ymm0, %%ymm2\n\t"
+        "vpand %[mask], %%ymm1, %%ymm3\n\t"
+        "vpcmpeqb %[exact], %%ymm0, %%ymm0\n\t"
+        "vpcmpeqb %[exact], %%ymm1, %%ymm1\n\t"
+        "vpcmpeqb %[masked], %%ymm2, %%ymm2\n\t"
+        "vpcmpeqb %[masked], %%ymm3, %%ymm3\n\t"
+        "vpor %%ymm2, %%ymm0, %%ymm0\n\t"
+        "vpor %%ymm3, %%ymm1, %%ymm1\n\t"
+        "vpmovmskb %%ymm0, %k[low]\n\t"
+        "vpmovmskb %%ymm1, %k[high]\n\t"
+        "vzeroupper"
+        : [low] "=r"(low), [high] "=r"(high)
+        : [first] "m"(wide_at(start)),
+          [second] "m"(wide_at(start + wide_word_size)),
+          [mask] "m"(wide_at(wide.masks[1])),
+          [exact] "m"(wide_at(wide.values[0])),
+          [masked] "m"(wide_at(wide.values[1]))
+        : "xmm0", "xmm1", "xmm2", "xmm3");
+    return low | high << 32;
 }
 
 #endif
