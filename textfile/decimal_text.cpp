@@ -47,3 +47,13 @@ uint16_t put_decimal_digits(platform::LineNumber magnitude, uint8_t* end)
         return put_digits(static_cast<uint32_t>(magnitude), end);
     return put_digits(magnitude, end);
 }
+
+uint16_t put_number_text(int32_t value, uint8_t* end)
+{
+    // The magnitude as an unsigned number: the most negative value has none as a signed one.
+    const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    uint16_t length = put_decimal_digits(magnitude, end);
+    if (value < 0)
+        end[-++length] = '-';
+    return length;
+}

@@ -24,15 +24,18 @@ struct LineScan {
 
     // The next line, at most its first max characters, and its line end, when both lie whole in
     // the bytes at hand: taken, and seen there. False, with nothing taken, when they do not, or a
-    // Ctrl-Z is next (it stays in front of the reader). The common line, ended by CR LF, is taken
-    // in a straight run.
+    // Ctrl-Z is next (it stays in front of the reader). The common line, ended by CR LF and no
+    // longer than max, is taken in a straight run.
     [[gnu::always_inline]] inline bool take(ByteView& line, uint8_t max)
     {
         const uint8_t* at = next_line_end();
-        if (__builtin_expect(at + 1 < end && byte_runs::is_pair(at, carriage_return, line_feed), 1)) {
+        const auto length = static_cast<size_t>(at - next);
+        if (__builtin_expect(at + 1 < end && byte_runs::is_pair(at, carriage_return, line_feed) && length <= max, 1)) {
             marks &= marks - 1;
             marks &= marks - 1;  // the LF's, the next mark where it lies in the block
-            return take_up_to(line, max, at, 2);
+            line = ByteView{next, static_cast<uint16_t>(length)};
+            next = at + 2;
+            return true;
         }
         return take_other_end(line, max, at);
     }
@@ -66,8 +69,9 @@ private:
         return true;
     }
 
-    // Every other line end: a lone CR or LF, a CR last of the bytes at hand, a Ctrl-Z, or none.
-    // A mark found in the tail, where no marks are kept, clears nothing: marks is 0 there.
+    // Every other line: one longer than max, or ended by a lone CR or LF, a CR last of the bytes
+    // at hand, a Ctrl-Z, or none. A mark found in the tail, where no marks are kept, clears
+    // nothing: marks is 0 there.
     inline bool take_other_end(ByteView& line, uint8_t max, const uint8_t* at)
     {
         if (at == end)
@@ -77,6 +81,9 @@ private:
         if (*at == carriage_return && end - at < 2)
             return false;  // is an LF next? The bytes at hand cannot tell.
         marks &= marks - 1;
-        return take_up_to(line, max, at, 1);
+        if (!byte_runs::is_pair(at, carriage_return, line_feed))
+            return take_up_to(line, max, at, 1);
+        marks &= marks - 1;
+        return take_up_to(line, max, at, 2);
     }
 };

@@ -149,21 +149,16 @@ void put_padding(TextFile& file, int16_t width, uint16_t length)
         put_bytes(file, &blank, 1);
 }
 
-enum class Sign : uint8_t { positive, negative };
-
-// The decimal digits of a magnitude, no leading zeros, after a minus sign for a negative number.
-void put_decimal(TextFile& file, platform::LineNumber magnitude, Sign sign, int16_t width)
+// The decimal form of a number, after the blanks that pad it to width.
+void put_number(TextFile& file, int32_t value, int16_t width)
 {
-    uint8_t digits[most_decimal_digits + 1];
-    uint16_t start = static_cast<uint16_t>(sizeof digits - put_decimal_digits(magnitude, digits + sizeof digits));
-    if (sign == Sign::negative)
-        digits[--start] = '-';
-    const uint16_t length = sizeof digits - start;
-    // Said for the compiler, which cannot follow start and would see a longer copy from digits.
-    if (length > sizeof digits)
+    uint8_t text[longest_number_text];
+    const uint16_t length = put_number_text(value, text + sizeof text);
+    // Said for the compiler, which cannot follow length and would see a longer copy from text.
+    if (length > sizeof text)
         __builtin_unreachable();
     put_padding(file, width, length);
-    put_bytes(file, digits + start, length);
+    put_bytes(file, text + sizeof text - length, length);
 }
 
 }
@@ -279,8 +274,7 @@ void TextFile::write_number(int32_t value, int16_t width)
 {
     if (!ready_for(*this, TextFileState::output, file_not_open_for_output))
         return;
-    const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    put_decimal(*this, magnitude, value < 0 ? Sign::negative : Sign::positive, width);
+    put_number(*this, value, width);
 }
 
 void TextFile::write_line_apart(ByteView text)
