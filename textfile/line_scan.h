@@ -78,12 +78,16 @@ private:
             return false;
         if (*at == end_of_text)
             return at != next && take_up_to(line, max, at, 0);
-        if (*at == carriage_return && end - at < 2)
-            return false;  // is an LF next? The bytes at hand cannot tell.
+        if (*at == carriage_return) {
+            if (end - at < 2)
+                return false;  // is an LF next? The bytes at hand cannot tell.
+            if (at[1] == line_feed) {
+                marks &= marks - 1;
+                marks &= marks - 1;
+                return take_up_to(line, max, at, 2);
+            }
+        }
         marks &= marks - 1;
-        if (!byte_runs::is_pair(at, carriage_return, line_feed))
-            return take_up_to(line, max, at, 1);
-        marks &= marks - 1;
-        return take_up_to(line, max, at, 2);
+        return take_up_to(line, max, at, 1);
     }
 };
