@@ -32,16 +32,17 @@ void warn_too_long(platform::LineNumber line_number, TextFile& console)
 
 void apply_line_rules(ByteView line, platform::LineNumber line_number, TextFile& temporary, TextFile& console)
 {
-    if (line.length > 0 && line.data[0] == '!')
+    // Most lines are plain: the other rules are laid out of their way.
+    if (__builtin_expect(line.length > 0 && line.data[0] == '!', 0))
         return;
     while (line.length > 0 && line.data[line.length - 1] == ' ')
         --line.length;
-    if (line.length > longest_line) {
+    if (__builtin_expect(line.length > longest_line, 0)) {
         warn_too_long(line_number, console);
         check_io(CheckedStep::long_line_warning);
         return;
     }
-    if (line.length > 0 && line.data[0] == '[') {
+    if (__builtin_expect(line.length > 0 && line.data[0] == '[', 0)) {
         rewrite_section_marker(line, temporary);
         return;
     }
