@@ -30,13 +30,8 @@ struct LineScan {
     {
         const uint8_t* at = next_line_end();
         const auto length = static_cast<size_t>(at - next);
-        if (__builtin_expect(at + 1 < end && byte_runs::is_pair(at, carriage_return, line_feed) && length <= max, 1)) {
-            marks &= marks - 1;
-            marks &= marks - 1;  // the LF's, the next mark where it lies in the block
-            line = ByteView{next, static_cast<uint16_t>(length)};
-            next = at + 2;
-            return true;
-        }
+        if (__builtin_expect(at + 1 < end && byte_runs::is_pair(at, carriage_return, line_feed) && length <= max, 1))
+            return take_up_to_pair(line, static_cast<uint16_t>(length), at);
         return take_other_end(line, max, at);
     }
 
@@ -60,12 +55,29 @@ private:
         }
     }
 
+    // At most max characters of the line from next up to at.
+    [[gnu::always_inline]] inline uint16_t length_up_to(uint8_t max, const uint8_t* at) const
+    {
+        const auto length = static_cast<size_t>(at - next);
+        return length < max ? static_cast<uint16_t>(length) : uint16_t{max};
+    }
+
     // The line from next up to at taken, with the end_length bytes of its line end.
     [[gnu::always_inline]] inline bool take_up_to(ByteView& line, uint8_t max, const uint8_t* at, size_t end_length)
     {
-        const auto length = static_cast<size_t>(at - next);
-        line = ByteView{next, length < max ? static_cast<uint16_t>(length) : uint16_t{max}};
+        line = ByteView{next, length_up_to(max, at)};
         next = at + end_length;
+        return true;
+    }
+
+    // The line of length characters from next, up to the CR LF at at, taken with both: their
+    // marks are cleared, the LF's being the next where it lies in the block.
+    [[gnu::always_inline]] inline bool take_up_to_pair(ByteView& line, uint16_t length, const uint8_t* at)
+    {
+        marks &= marks - 1;
+        marks &= marks - 1;
+        line = ByteView{next, length};
+        next = at + 2;
         return true;
     }
 
@@ -81,11 +93,8 @@ private:
         if (*at == carriage_return) {
             if (end - at < 2)
                 return false;  // is an LF next? The bytes at hand cannot tell.
-            if (at[1] == line_feed) {
-                marks &= marks - 1;
-                marks &= marks - 1;
-                return take_up_to(line, max, at, 2);
-            }
+            if (at[1] == line_feed)
+                return take_up_to_pair(line, length_up_to(max, at), at);
         }
         marks &= marks - 1;
         return take_up_to(line, max, at, 1);

@@ -96,25 +96,6 @@ ErrorCode close_file(Handle handle)
     return code;
 }
 
-namespace {
-
-constexpr off_t cache_release_step = 1024 * 1024;
-
-// The bytes read were copied out: where the file is being replaced, their cache is given up
-// behind the pass, a step at a time. Each step gives up all from the start: the cache may hold a
-// file in parts larger than a step, which only a range that covers them whole gives up. A file
-// only checked keeps its cache.
-void release_cache_behind(host::files::OpenFile& file, ssize_t got)
-{
-    file.read_to += got;
-    if (file.read_to - file.released_to < cache_release_step || !host::holds_its_turn())
-        return;
-    host::files::release_read_cache(file.fd, file.read_to);
-    file.released_to = file.read_to;
-}
-
-}
-
 // The bytes are lent where they lie in the host's buffer, as many as there are: the reader looks
 // at its lines there. What was lent before ends here.
 ErrorCode read_file(Handle handle, uint8_t*, uint16_t, uint8_t*& bytes, uint16_t& done)
@@ -137,7 +118,7 @@ ErrorCode read_file(Handle handle, uint8_t*, uint16_t, uint8_t*& bytes, uint16_t
             return reading_error(errno);
         file->buffer_pos = 0;
         file->buffer_end = static_cast<uint32_t>(got);
-        release_cache_behind(*file, got);
+        host::files::release_cache_behind(*file, got);
     }
     const uint32_t available = file->buffer_end - file->buffer_pos;
     const uint16_t lent = available < UINT16_MAX ? static_cast<uint16_t>(available) : uint16_t{UINT16_MAX};

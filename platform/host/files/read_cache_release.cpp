@@ -4,6 +4,7 @@
 #include <fcntl.h>
 
 #include "platform/host/descriptor_requests.h"
+#include "platform/host/files/replacement.h"
 #include "platform/host/posix_calls.h"
 
 namespace {
@@ -15,13 +16,19 @@ int give_up_cache(int fd, off_t end)
 
 host::DescriptorRequests cache_releases{give_up_cache};
 
+constexpr off_t cache_release_step = 1024 * 1024;
+
 }
 
 namespace host::files {
 
-void release_read_cache(int fd, off_t up_to)
+void release_cache_behind(OpenFile& file, ssize_t got)
 {
-    ask(cache_releases, fd, up_to);
+    file.read_to += got;
+    if (file.read_to - file.released_to < cache_release_step || !holds_its_turn())
+        return;
+    ask(cache_releases, file.fd, file.read_to);
+    file.released_to = file.read_to;
 }
 
 // A release refused is advice not taken: nothing to report.
