@@ -320,20 +320,42 @@ cmp -s "$work/--help" <(printf 'kept\r\n') || fail "zelmor ./--help did not norm
 [ $failures -ne 0 ] || echo "ok: --help and --version answer, ./--help is a file"
 
 # The tests of debian/tests/control, as autopkgtest runs them: from the top of the source, the
-# installed program on the path, a scratch folder in AUTOPKGTEST_TMP, and anything on standard error
-# a failure (no test allows it).
-mapfile -t package_tests < <(sed -n 's/^Tests: *//p' debian/tests/control | sed -e 's/[, ]\+/\n/g' | sed '/^$/d')
-for name in "${package_tests[@]}"; do
-  mkdir "$scratch/autopkgtest-$name"
-  status=0
-  (cd "$source" && PATH=$root/usr/bin:$PATH AUTOPKGTEST_TMP=$scratch/autopkgtest-$name \
-    "debian/tests/$name" 2>"$scratch/autopkgtest-$name.err") || status=$?
-  if [ $status -eq 0 ] && [ ! -s "$scratch/autopkgtest-$name.err" ]; then
-    echo "ok: debian/tests/$name passes"
-  else
-    cat "$scratch/autopkgtest-$name.err"
-    fail "debian/tests/$name ended with status $status (its standard error above)"
-  fi
+# installed programs (the Linux one on the path, ZELMOR.COM named by ZELMOR_DOS_PROGRAM), a
+# scratch folder in AUTOPKGTEST_TMP, and anything on standard error a failure (no test allows it).
+# A test whose other packages (DOSBox) this machine lacks is left out.
+# Each stanza of the file gives one line: its tests, then a tab and its Depends.
+mapfile -t stanzas < <(awk -v RS= -F '\n' '{
+  tests = ""; depends = ""
+  for (i = 1; i <= NF; i++) {
+    if ($i ~ /^Tests:/) tests = substr($i, 7)
+    if ($i ~ /^Depends:/) depends = substr($i, 9)
+  }
+  print tests "\t" depends
+}' debian/tests/control)
+for stanza in "${stanzas[@]}"; do
+  missing=()
+  for needed in $(cut -f 2 <<<"$stanza" | tr ',' ' '); do
+    case $needed in
+      zelmor | zelmor-dos) ;;
+      *) dpkg-query -W -f='${Status}' "$needed" 2>/dev/null | grep -q "install ok installed" || missing+=("$needed") ;;
+    esac
+  done
+  for name in $(cut -f 1 <<<"$stanza" | tr ',' ' '); do
+    if [ ${#missing[@]} -gt 0 ]; then
+      skip_part "debian/tests/$name: ${missing[*]} is not installed"
+      continue
+    fi
+    mkdir "$scratch/autopkgtest-$name"
+    status=0
+    (cd "$source" && PATH=$root/usr/bin:$PATH ZELMOR_DOS_PROGRAM=$root/usr/share/zelmor/ZELMOR.COM \
+      AUTOPKGTEST_TMP=$scratch/autopkgtest-$name "debian/tests/$name" 2>"$scratch/autopkgtest-$name.err") || status=$?
+    if [ $status -eq 0 ] && [ ! -s "$scratch/autopkgtest-$name.err" ]; then
+      echo "ok: debian/tests/$name passes"
+    else
+      cat "$scratch/autopkgtest-$name.err"
+      fail "debian/tests/$name ended with status $status (its standard error above)"
+    fi
+  done
 done
 
 [ $failures -eq 0 ] && echo "package: every check passed" || echo "package: $failures checks failed"
