@@ -257,7 +257,7 @@ unpacked_dos=$scratch/unpacked-dos
 dpkg-deb -x "$dos_package" "$unpacked_dos"
 # zelmor-dos holds what the installation puts in share/zelmor/, the same files with the same bytes.
 if diff -r "$installed/usr/share/zelmor" "$unpacked_dos/usr/share/zelmor"; then
-  echo "ok: zelmor-dos holds the programs of share/zelmor/ that were built here: $(find "$installed/usr/share/zelmor" -type f -printf '%P ')"
+  echo "ok: zelmor-dos holds the programs of share/zelmor/ that were built here: $(find "$installed/usr/share/zelmor" -type f -printf '%P\n' | sort | paste -s -d ' ')"
 else
   fail "zelmor-dos's usr/share/zelmor differs from the installation's (above)"
 fi
