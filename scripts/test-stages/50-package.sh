@@ -188,7 +188,8 @@ rm -rf "$packages"
 source=$packages/zelmor-$version
 mkdir -p "$source"
 list_tree() {
-  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  # git's list only when the tree is a checkout of its own, not a folder inside another one.
+  if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
     git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' file; do
       [ ! -e "$file" ] || printf '%s\0' "$file"
     done
