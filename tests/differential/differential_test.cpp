@@ -21,6 +21,7 @@
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 #include "support/section_marker_rows.h"
+#include "support/warning_text.h"
 
 namespace {
 
@@ -204,12 +205,7 @@ std::string expect_check_agrees(const std::string& what, const std::string& byte
     EXPECT_EQ(run.exit_status, 0) << what;
     std::string result = read_file(folder / "f.txt");
     const bool changed = result != bytes;
-    std::string named;
-    for (size_t start = 0; start < run.standard_error.size();) {
-        const size_t end = run.standard_error.find('\n', start) + 1;
-        named += "f.txt: " + run.standard_error.substr(start, end - start);
-        start = end;
-    }
+    const std::string named = named_warnings("f.txt", run.standard_error);
     EXPECT_EQ(check.exit_status, changed ? 1 : 0) << what;
     EXPECT_EQ(check.standard_output, changed ? "f.txt\n" : "") << what;
     EXPECT_EQ(check.standard_error, named) << what;
