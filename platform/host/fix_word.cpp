@@ -74,6 +74,11 @@ int fix_in_own_process(const char* path, const char* shown)
     return wait_status;
 }
 
+bool signal_has_come()
+{
+    return signal_come != 0;
+}
+
 bool ended_by_break(int wait_status)
 {
     return WIFSIGNALED(wait_status) || (WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == break_status);
@@ -97,7 +102,9 @@ void run_fix(int count, char** values)
     for (int next = first_name_index(count, values); next < count && signal_come == 0; ++next) {
         const char* name = values[next];
         const bool filtered = is_standard_input(name);
-        if (filtered && !copy_standard_input()) {
+        if (filtered && !copy_standard_input(signal_has_come)) {
+            if (signal_has_come())
+                break;
             tell(name, "Could not locate");
             status = FixStatus::not_fixed;
             continue;
@@ -110,8 +117,9 @@ void run_fix(int count, char** values)
             status = FixStatus::not_fixed;
         if (filtered) {
             // The result, or the input as it came where the fix stopped: a filter never loses it.
-            if (!put_standard_input_copy_out()) {
-                tell(name, "Could not write standard output");
+            if (!put_standard_input_copy_out(signal_has_come)) {
+                if (!signal_has_come())
+                    tell(name, "Could not write standard output");
                 status = FixStatus::not_fixed;
             }
             remove_standard_input_copy();

@@ -30,6 +30,8 @@ const char* temporary_folder()
     return chosen != nullptr && chosen[0] == '/' ? chosen : "/tmp";
 }
 
+host::CopyEnd copy_end;
+
 // Every byte from one descriptor to the other. Each read is a DOS call's, so that a break or a
 // termination request ends a wait for a writer that never finishes.
 bool copy_bytes(int from, int to)
@@ -37,8 +39,11 @@ bool copy_bytes(int from, int to)
     for (;;) {
         host::at_dos_call();
         const ssize_t got = host::posix.read(from, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR)
+        if (got < 0 && errno == EINTR) {
+            if (copy_end != nullptr && copy_end())
+                return false;
             continue;
+        }
         if (got < 0)
             return false;
         if (got == 0)
@@ -52,9 +57,10 @@ bool copy_bytes(int from, int to)
 
 namespace host {
 
-bool copy_standard_input()
+bool copy_standard_input(CopyEnd ended)
 {
     remove_standard_input_copy();
+    copy_end = ended;
     if (snprintf(folder_path, sizeof folder_path, "%s/zelmor-XXXXXX", temporary_folder()) >=
             static_cast<int>(sizeof folder_path) ||
         mkdtemp(folder_path) == nullptr)
@@ -75,8 +81,9 @@ const char* standard_input_copy_path()
     return copy_path;
 }
 
-bool put_standard_input_copy_out()
+bool put_standard_input_copy_out(CopyEnd ended)
 {
+    copy_end = ended;
     const int fd = retried(posix.open, copy_path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, mode_t{0});
     if (fd < 0)
         return false;

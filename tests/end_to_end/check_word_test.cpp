@@ -14,6 +14,7 @@
 
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
+#include "support/seen_file.h"
 #include "support/tmux_terminal.h"
 #include "support/warning_text.h"
 
@@ -203,21 +204,6 @@ TEST(CheckWord, IsAWordOnlyAsTheFirstArgument)
     EXPECT_EQ(read_file(folder / "f.txt"), "value\r\n");
     run = run_zelmor({"--CHECK", "f.txt"}, folder.path());
     EXPECT_EQ(run.standard_error, "Could not locate --CHECK\n");
-}
-
-struct Seen {
-    std::string bytes;
-    struct stat status;
-};
-
-// The status before the bytes: the test's own read would change the access time.
-Seen seen(const std::string& path)
-{
-    Seen file{"", {}};
-    lstat(path.c_str(), &file.status);
-    if (S_ISREG(file.status.st_mode))
-        file.bytes = read_file(path);
-    return file;
 }
 
 void expect_unchanged(const Seen& before, const Seen& after, const std::string& name)
