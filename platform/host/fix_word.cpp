@@ -36,14 +36,13 @@ extern "C" void pass_signal_on(int signal_number)
         kill(fix, signal_number);
 }
 
-// Ends the run as the fix that was under way ended, or as the signal that came asks.
+// Ends the run as a break or a termination request ends a normal run, with 255, or as the
+// signal that ended the fix under way (one a run does not catch) would.
 [[noreturn]] void end_as(int wait_status)
 {
     host::remove_standard_input_copy();
     if (WIFSIGNALED(wait_status))
         host::take_default_action(WTERMSIG(wait_status));
-    if (signal_come != 0 && signal_come != SIGINT)
-        host::take_default_action(signal_come);
     _exit(break_status);
 }
 

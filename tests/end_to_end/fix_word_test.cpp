@@ -6,7 +6,6 @@
 // Parts: the files against normal runs; standard input; a termination; the terminal.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,7 +181,7 @@ RunResult normal_run_of(const std::string& bytes, std::string& result)
 {
     ScratchFolder folder;
     write_file(folder / "f.txt", bytes);
-    const RunResult run = run_zelmor({"f.txt"}, folder.path());
+    RunResult run = run_zelmor({"f.txt"}, folder.path());
     result = read_file(folder / "f.txt");
     return run;
 }
@@ -274,8 +273,8 @@ TEST(FixWord, TakesStandardInputAmongFiles)
     }
 }
 
-// A termination request while standard input is still being read ends the run by that signal,
-// with no copy left behind and no later file touched.
+// A termination request while standard input is still being read ends the run as it ends a
+// normal run, with 255, no copy left behind and no later file touched.
 TEST(FixWord, EndsAsATerminationAsks)
 {
     ScratchFolder folder;
@@ -284,7 +283,7 @@ TEST(FixWord, EndsAsATerminationAsks)
     const RunResult run = run_script("mkfifo held; (sleep 5 > held 2>/dev/null &); TMPDIR=" + temporary.path() +
                                          " \"$1\" --fix - dirty.txt < held & sleep 0.5; kill -TERM $!; wait $!",
                                      folder.path());
-    EXPECT_EQ(run.exit_status, 128 + SIGTERM);
+    EXPECT_EQ(run.exit_status, 255);
     EXPECT_EQ(run.standard_output, "");
     EXPECT_EQ(read_file(folder / "dirty.txt"), dirty);
     EXPECT_TRUE(folder_names(temporary.path()).empty());

@@ -21,8 +21,13 @@ inline std::string named_warnings(const std::string& name, const std::string& li
         size_t end = lines.find('\n', start);
         end = end == std::string::npos ? lines.size() : end + 1;
         const std::string line = lines.substr(start, end - start);
-        named += line.rfind("Line ", 0) == 0 ? name + ":" + std::to_string(std::stol(line.substr(5))) + ": " + line
-                                             : name + ": " + line;
+        named += name;
+        if (line.rfind("Line ", 0) == 0) {
+            named += ':';
+            named += std::to_string(std::stol(line.substr(5)));
+        }
+        named += ": ";
+        named += line;
         start = end;
     }
     return named;
