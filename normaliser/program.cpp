@@ -76,7 +76,11 @@ void run_pass(TextFile& input, TextFile& temporary, TextFile& console)
     check_io(pass_lines(input, temporary, console));
 }
 
-void replace_file(ByteView word, TextFile& console)
+namespace {
+
+// The steps of replace_file, laid into the normal run itself: on DOS, where nothing else calls
+// them, the program holds no call for them.
+[[gnu::always_inline]] inline void replace_in_place(ByteView word, TextFile& console)
 {
     input_file.assign(word);
     input_file.open_read();
@@ -103,6 +107,13 @@ void replace_file(ByteView word, TextFile& console)
     check_io(CheckedStep::rename_temporary);
 }
 
+}
+
+void replace_file(ByteView word, TextFile& console)
+{
+    replace_in_place(word, console);
+}
+
 void zelmor_main()
 {
     install_ctrl_c_and_critical_error_handlers();
@@ -112,6 +123,6 @@ void zelmor_main()
     if (!file_exists(word))
         refuse_missing_file(word);
     clear_screen();
-    replace_file(word, standard_output);
+    replace_in_place(word, standard_output);
     stop_program(0, CheckedStep::none);
 }
