@@ -65,4 +65,19 @@ TEST(FixFaults, ABreakEndsTheWholeRun)
     }
 }
 
+// Standard input that fails while it is read is not taken: the fix says so, writes nothing to
+// standard output, and the check does the same.
+TEST(FixFaults, AStandardInputThatFailsIsNotTaken)
+{
+    for (const char* word : {"--fix", "--check"}) {
+        ScratchFolder folder;
+        ScratchFolder reports;
+        const RunResult run = run_injected("read@standard:1:EIO", reports / "report", {word, "-"}, folder.path());
+        EXPECT_EQ(run.exit_status, 2) << word;
+        EXPECT_EQ(run.standard_output, "") << word;
+        EXPECT_EQ(run.standard_error, "-: Could not locate\n") << word;
+        EXPECT_TRUE(folder_names(folder.path()).empty()) << word;
+    }
+}
+
 }
