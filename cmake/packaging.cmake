@@ -1,7 +1,7 @@
 # What `cmake --install` puts in place, laid out as Debian lays out a package (debian/ makes the
-# packages from these rules): the Linux program, its manual page, copyright file and changelog, and,
-# when a built one is named, the DOS program in share/zelmor/, the folder of the programs for other
-# systems.
+# packages from these rules): the Linux program, its manual page, copyright file and changelog, its
+# bash completion, and, when a built one is named, the DOS program in share/zelmor/, the folder of
+# the programs for other systems.
 include(GNUInstallDirs)
 
 set(ZELMOR_DOS_PROGRAM "" CACHE FILEPATH "A built ZELMOR.COM to install beside the Linux program (none when empty)")
@@ -33,6 +33,10 @@ install(CODE "
   include(\"${PROJECT_SOURCE_DIR}/cmake/install_documents.cmake\")")
 install(FILES "${staging}/zelmor.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${PROJECT_SOURCE_DIR}/debian/copyright" "${staging}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+# Bash completion, where bash-completion looks for it under the prefix (loaded when zelmor is
+# first completed).
+install(FILES "${PROJECT_SOURCE_DIR}/completions/zelmor.bash" DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions"
+        RENAME zelmor)
 # Looked for at install time, so the DOS build may come after this one is configured.
 if(ZELMOR_DOS_PROGRAM)
   install(FILES "${ZELMOR_DOS_PROGRAM}" DESTINATION "${CMAKE_INSTALL_DATADIR}/zelmor" RENAME ZELMOR.COM OPTIONAL)
