@@ -142,6 +142,7 @@ check_program_files() {
   local root=$1 prefix=$2
   expect_file "$root$prefix/bin/zelmor"
   expect_file "$root$prefix/share/man/man1/zelmor.1.gz"
+  expect_file "$root$prefix/share/bash-completion/completions/zelmor"
   expect_file "$root$prefix/share/doc/zelmor/copyright"
   expect_file "$root$prefix/share/doc/zelmor/changelog.gz"
   check_stripped "$root$prefix/bin/zelmor"
