@@ -16,9 +16,10 @@
 
 namespace {
 
-// Long enough, with a warning for every other line, that the run is still drawing warnings long
-// after its first one has been seen.
+// A warning for every other line, and each read of the file slowed, so that the run is still
+// drawing warnings long after its first one has been seen, however fast the machine.
 constexpr int line_pairs = 100000;
+const std::string slowed_reads = "read@jobs.txt:1:slow";
 constexpr int stopped_status = 128 + 20;  // SIGTSTP
 constexpr int quit_status = 128 + 3;      // SIGQUIT
 const std::string long_line(70, 'x');
@@ -66,7 +67,7 @@ protected:
     // Starts the run and waits until it is drawing its warnings.
     void start_run()
     {
-        terminal.type(std::string(ZELMOR_BINARY) + " jobs.txt");
+        terminal.type(std::string(ZELMOR_INJECTION_BINARY) + " " + slowed_reads + " report.txt jobs.txt");
         terminal.press("Enter");
         ASSERT_TRUE(terminal.wait_for_text("too long")) << "the run showed no warning";
     }
@@ -141,7 +142,7 @@ TEST(StoppedOutput, TerminationRequestEndsTheRun)
     ScratchFolder folder;
     write_file(folder / "jobs.txt", job_input());
     TmuxTerminal terminal(80, 24);
-    terminal.start_zelmor({"jobs.txt"}, folder.path());
+    terminal.start(ZELMOR_INJECTION_BINARY, {slowed_reads, folder / "report.txt", "jobs.txt"}, folder.path());
     const pid_t pid = terminal.program_pid();
     ASSERT_TRUE(terminal.wait_for_text("too long")) << "the run showed no warning";
     terminal.press("C-s");
