@@ -170,4 +170,27 @@ TEST(StoppedOutput, TerminationRequestEndsTheRun)
     EXPECT_EQ(read_file(folder / "jobs.txt"), job_input());
 }
 
+// Two warnings at once, then none for a long while: the second is shown while the run goes on, in
+// a frame drawn when it is due rather than at the next warning or the end.
+TEST(DrawnFrames, ALastWarningShowsWhileTheRunGoesOn)
+{
+    if (!TmuxTerminal::available())
+        GTEST_SKIP() << "tmux is not installed: the terminal tests need it (scripts/packages)";
+    ScratchFolder folder;
+    std::string text = long_line + "\r\n" + long_line + "\r\n";
+    for (int i = 0; i < 1000000; ++i)
+        text += "keep\r\n";
+    write_file(folder / "jobs.txt", text);
+    TmuxTerminal terminal(80, 24);
+    terminal.start(ZELMOR_INJECTION_BINARY, {slowed_reads, folder / "report.txt", "jobs.txt"}, folder.path());
+    const pid_t pid = terminal.program_pid();
+    ASSERT_TRUE(terminal.wait_for_text(too_long_warning(2))) << "the second warning was never shown";
+    EXPECT_EQ(kill(pid, 0), 0) << "the run had ended before the warning was shown";
+    TerminalRun run = terminal.finish();
+    EXPECT_EQ(run.exit_status, 0);
+    ASSERT_GE(run.rows.size(), 2U);
+    EXPECT_EQ(run.rows[0], too_long_warning(1));
+    EXPECT_EQ(run.rows[1], too_long_warning(2));
+}
+
 }

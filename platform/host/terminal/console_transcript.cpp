@@ -147,11 +147,13 @@ namespace host {
 void write_console_log()
 {
     write_batch(BatchWait::if_free);
+    draw_owed_screen(OwedFrame::when_due);
 }
 
 void finish_console_log()
 {
     write_batch(BatchWait::until_free);
+    draw_owed_screen(OwedFrame::now);
 }
 
 void hold_terminal_for_report()
