@@ -143,6 +143,7 @@ private:
     {
         // Made before the child starts, which allocates nothing.
         std::vector<char*> arguments;
+        arguments.reserve(words.size() + 1);
         for (const std::string& word : words)
             arguments.push_back(const_cast<char*>(word.c_str()));
         arguments.push_back(nullptr);
