@@ -2,7 +2,8 @@
 # The Linux program on other machines Debian builds for: built with Debian's cross compilers for
 # s390x (big-endian), armhf and i386 (32-bit) and arm64, its unit tests, the line-rule fixtures
 # and the differential test against this machine's build run under qemu-user (i386 directly on
-# this kernel, through its own loader, which is far faster than qemu-i386 here). Each build is in
+# this kernel, through its own loader, which is far faster than qemu-i386 here), and the program on
+# a file past 2 GiB and one dated after 2038. Each build is in
 # build-cross/ARCH, with GoogleTest built from /usr/src/googletest by the same compiler; the
 # machines run side by side, each into a log of its own, printed whole when it is done.
 # ZELMOR_CROSS_MACHINES="s390x arm64" picks some of them.
@@ -37,6 +38,29 @@ cc -O2 -o "$scratch/generate_input" bench/generate_input.c
 # Thousands of runs each make a file durable: their folders go on a memory file system if any.
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 
+# A sparse file past 2 GiB, whose long first line --check names, and a file dated after 2038 that
+# a run normalises: a 32-bit off_t or time_t would make either "Could not locate".
+large_and_late_files() {
+  local program=$1
+  shift
+  local folder
+  folder=$(mktemp -d)
+  truncate -s 2200M "$folder/large.txt"
+  printf 'end  \r\n' >>"$folder/large.txt"
+  printf 'late  \r\n' >"$folder/late.txt"
+  touch -d 2040-01-01T00:00:00Z "$folder/late.txt"
+  local listed warned status=0
+  listed=$(cd "$folder" && "$@" "$program" --check large.txt 2>"$folder/warnings") || status=$?
+  warned=$(cat "$folder/warnings")
+  (cd "$folder" && "$@" "$program" late.txt) || status=$((status + 100))
+  local result
+  result=$(od -A n -t x1 "$folder/late.txt" | tr -d ' ')
+  rm -rf "$folder"
+  echo "  --check listed '$listed' and warned '$warned', status $status; late.txt became $result"
+  [ $status -eq 1 ] && [ "$listed" = large.txt ] && [ "$warned" = "large.txt: Line 1 too long" ] &&
+    [ "$result" = 6c6174650d0a ]
+}
+
 # One machine: GoogleTest and the tree built, then each suite run; a failure is a line in failed.
 cross_machine() {
   local name=$1 triplet=$2 processor=$3 runner=$4 flags=${5//;/ } work=build-cross/$1
@@ -64,6 +88,8 @@ cross_machine() {
   echo "line-rule fixtures:"
   "${run[@]}" "$work/build/tests/zelmor_end_to_end_tests" --gtest_brief=1 --gtest_filter='SharedFixtures.*' ||
     echo "$name: the line-rule fixtures" >>"$work/failed"
+  echo "a file past 2 GiB (checked) and one dated 2040 (normalised):"
+  large_and_late_files "$PWD/$work/build/platform/host/zelmor" "${run[@]}" || echo "$name: the large and late files" >>"$work/failed"
   echo "differential test against this machine's program, $random_files random files and the large one:"
   ZELMOR_REFERENCE_BINARY=$PWD/build/platform/host/zelmor ZELMOR_DIFFERENTIAL_LARGE_FILE=$scratch/large.txt \
     ZELMOR_DIFFERENTIAL_RANDOM_FILES=$random_files \
