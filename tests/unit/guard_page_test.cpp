@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <stdint.h>
-#include <string.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -43,7 +43,7 @@ public:
     uint8_t* place(const std::string& bytes)
     {
         uint8_t* at = start_ + room_ - bytes.size();
-        memcpy(at, bytes.data(), bytes.size());
+        std::copy(bytes.begin(), bytes.end(), at);
         return at;
     }
 
