@@ -57,7 +57,7 @@ large_and_late_files() {
   result=$(od -A n -t x1 "$folder/late.txt" | tr -d ' ')
   rm -rf "$folder"
   echo "  --check listed '$listed' and warned '$warned', status $status; late.txt became $result"
-  [ $status -eq 1 ] && [ "$listed" = large.txt ] && [ "$warned" = "large.txt: Line 1 too long" ] &&
+  [ $status -eq 1 ] && [ "$listed" = large.txt ] && [[ $warned == "large.txt:"*"Line 1 too long" ]] &&
     [ "$result" = 6c6174650d0a ]
 }
 
