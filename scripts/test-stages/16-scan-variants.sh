@@ -8,6 +8,7 @@
 # each into a log printed whole when it is done. The fuzz stage fuzzes each variant as well.
 set -euo pipefail
 source "$(dirname "$0")/require-tools"
+source "$(dirname "$0")/side-by-side"
 require_tools "the scan variants" cmake ninja cc
 jobs=$(nproc)
 
@@ -29,32 +30,29 @@ cc -O2 -o "$scratch/generate_input" bench/generate_input.c
 "$scratch/generate_input" >"$scratch/large.txt"
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 
-# One variant built and its suites run; a failure is a line in its failed file.
+# One variant built and its suites run, in build-variants/VARIANT.
 run_variant() {
   local name=$1 variant=$2 flags=$3 work=build-variants/$1
   cmake -S . -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMOR_WITH_DOS=OFF \
     -DZELMOR_SCAN_VARIANT="$variant" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
   local targets=(zelmor zelmor_unit_tests zelmor_differential_tests replay_pass replay_number_text replay_text_reader)
-  if ! cmake --build "$work" -j "$(((jobs + 4) / 5))" --target "${targets[@]}" >"$work.build.log" 2>&1; then
-    tail -40 "$work.build.log"
-    echo "$name: the build" >>"$work.failed"
+  if ! cmake --build "$work" -j "$(((jobs + 4) / 5))" --target "${targets[@]}" >"$work/build.log" 2>&1; then
+    tail -40 "$work/build.log"
+    echo "$name: the build" >>"$job_failures"
     return
   fi
   echo "unit tests:"
-  "$work/tests/zelmor_unit_tests" --gtest_brief=1 || echo "$name: the unit tests" >>"$work.failed"
+  "$work/tests/zelmor_unit_tests" --gtest_brief=1 || echo "$name: the unit tests" >>"$job_failures"
   local target
   for target in pass number_text text_reader; do
-    "$work/tests/fuzz/replay_$target" "tests/fuzz/corpus/$target" | tail -n 1 || echo "$name: the $target corpus" >>"$work.failed"
+    "$work/tests/fuzz/replay_$target" "tests/fuzz/corpus/$target" | tail -n 1 || echo "$name: the $target corpus" >>"$job_failures"
   done
   echo "differential test against the ordinary build:"
   ZELMOR_REFERENCE_BINARY=$PWD/build/platform/host/zelmor ZELMOR_DIFFERENTIAL_LARGE_FILE=$scratch/large.txt \
-    "$work/tests/zelmor_differential_tests" --gtest_brief=1 || echo "$name: the differential test" >>"$work.failed"
+    "$work/tests/zelmor_differential_tests" --gtest_brief=1 || echo "$name: the differential test" >>"$job_failures"
 }
 
-mkdir -p build-variants
 left_out=0
-names=()
-pids=()
 for entry in "${variants[@]}"; do
   read -r name variant flags <<<"$entry"
   if [[ $variant == avx2 ]] && [ "$has_avx2" = 0 ]; then
@@ -62,22 +60,8 @@ for entry in "${variants[@]}"; do
     left_out=1
     continue
   fi
-  rm -f "build-variants/$name.failed"
-  run_variant "$name" "$variant" "${flags:-}" >"build-variants/$name.log" 2>&1 &
-  names+=("$name")
-  pids+=($!)
+  start_job build-variants/logs "$name" run_variant "$name" "$variant" "${flags:-}"
 done
-failed=0
-for index in "${!names[@]}"; do
-  name=${names[$index]}
-  wait "${pids[$index]}" || echo "$name: the stage's own steps" >>"build-variants/$name.failed"
-  echo "--- $name"
-  cat "build-variants/$name.log"
-  if [ -s "build-variants/$name.failed" ]; then
-    sed 's/^/FAILED: /' "build-variants/$name.failed"
-    failed=1
-  fi
-done
-[ $failed -eq 0 ] || exit 1
+wait_for_jobs || exit 1
 [ $left_out -eq 0 ] || exit $skipped_for_hardware_status
 end_stage

@@ -9,6 +9,7 @@
 # ZELMOR_CROSS_MACHINES="s390x arm64" picks some of them.
 set -euo pipefail
 source "$(dirname "$0")/require-tools"
+source "$(dirname "$0")/side-by-side"
 require_tools "the cross builds" cmake ninja cc
 [ -f /usr/src/googletest/CMakeLists.txt ] ||
   skip_stage "the cross builds: /usr/src/googletest is not installed (package googletest)"
@@ -61,7 +62,7 @@ large_and_late_files() {
     [ "$result" = 6c6174650d0a ]
 }
 
-# One machine: GoogleTest and the tree built, then each suite run; a failure is a line in failed.
+# One machine: GoogleTest and the tree built in build-cross/ARCH, then each suite run.
 cross_machine() {
   local name=$1 triplet=$2 processor=$3 runner=$4 flags=${5//;/ } work=build-cross/$1
   local cross=(-G Ninja -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$processor"
@@ -77,28 +78,26 @@ cross_machine() {
     -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST -DCMAKE_CXX_FLAGS="$flags" >/dev/null
   if ! cmake --build "$work/build" -j "$build_jobs" >"$work/build.log" 2>&1; then
     tail -40 "$work/build.log"
-    echo "$name: the build" >>"$work/failed"
+    echo "$name: the build" >>"$job_failures"
     return
   fi
   local run
   IFS=';' read -r -a run <<<"$runner"
   file -b "$work/build/platform/host/zelmor" | cut -d, -f1-2 | sed "s/^/built${flags:+ with $flags}: /"
   echo "unit tests:"
-  "${run[@]}" "$work/build/tests/zelmor_unit_tests" --gtest_brief=1 || echo "$name: the unit tests" >>"$work/failed"
+  "${run[@]}" "$work/build/tests/zelmor_unit_tests" --gtest_brief=1 || echo "$name: the unit tests" >>"$job_failures"
   echo "line-rule fixtures:"
   "${run[@]}" "$work/build/tests/zelmor_end_to_end_tests" --gtest_brief=1 --gtest_filter='SharedFixtures.*' ||
-    echo "$name: the line-rule fixtures" >>"$work/failed"
+    echo "$name: the line-rule fixtures" >>"$job_failures"
   echo "a file past 2 GiB (checked) and one dated 2040 (normalised):"
-  large_and_late_files "$PWD/$work/build/platform/host/zelmor" "${run[@]}" || echo "$name: the large and late files" >>"$work/failed"
+  large_and_late_files "$PWD/$work/build/platform/host/zelmor" "${run[@]}" || echo "$name: the large and late files" >>"$job_failures"
   echo "differential test against this machine's program, $random_files random files and the large one:"
   ZELMOR_REFERENCE_BINARY=$PWD/build/platform/host/zelmor ZELMOR_DIFFERENTIAL_LARGE_FILE=$scratch/large.txt \
     ZELMOR_DIFFERENTIAL_RANDOM_FILES=$random_files \
     "${run[@]}" "$work/build/tests/zelmor_differential_tests" --gtest_brief=1 ||
-    echo "$name: the differential test" >>"$work/failed"
+    echo "$name: the differential test" >>"$job_failures"
 }
 
-names=()
-pids=()
 for machine in "${machines[@]}"; do
   read -r name triplet processor runner flags <<<"$machine"
   [[ " ${ZELMOR_CROSS_MACHINES:-$name} " == *" $name "* ]] || continue
@@ -107,22 +106,7 @@ for machine in "${machines[@]}"; do
     skip_part "$name: $triplet-g++ or $emulator is not installed (scripts/packages/cross.txt)"
     continue
   fi
-  mkdir -p "build-cross/$name"
-  rm -f "build-cross/$name/failed"
-  cross_machine "$name" "$triplet" "$processor" "$runner" "${flags:-}" >"build-cross/$name/log" 2>&1 &
-  names+=("$name")
-  pids+=($!)
+  start_job build-cross/logs "$name" cross_machine "$name" "$triplet" "$processor" "$runner" "${flags:-}"
 done
-failed=0
-for index in "${!names[@]}"; do
-  name=${names[$index]}
-  wait "${pids[$index]}" || echo "$name: the stage's own steps" >>"build-cross/$name/failed"
-  echo "--- $name"
-  cat "build-cross/$name/log"
-  if [ -s "build-cross/$name/failed" ]; then
-    sed 's/^/FAILED: /' "build-cross/$name/failed"
-    failed=1
-  fi
-done
-[ $failed -eq 0 ] || exit 1
+wait_for_jobs || exit 1
 end_stage
