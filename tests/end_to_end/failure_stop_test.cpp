@@ -135,20 +135,39 @@ TEST(FailureStop, ReportsTheCodeAndKeepsTheInput)
     }
 }
 
-// Another user could hold such a file open and read or change the result through it.
-TEST(FailureStop, AnotherUsersLeftoverTemporaryFileIsNotReused)
+// Another user's leftover is removed where the folder lets this user remove it, and refuses at once
+// where it does not (a sticky folder of another's); it is never opened for writing.
+TEST(FailureStop, AnotherUsersLeftoverIsRemovedAsTheFolderAllows)
 {
     if (!running_as_root())
         GTEST_SKIP() << "giving a file to another user needs root";
-    ScratchFolder folder;
-    write_file(folder / "notes.txt", input_text);
-    write_file(folder / temporary_name, "theirs");
-    ASSERT_EQ(chown((folder / temporary_name).c_str(), 65534, 65534), 0);
-    RunResult run = run_zelmor({"notes.txt"}, folder.path());
-    EXPECT_EQ(run.exit_status, 5);
-    EXPECT_EQ(run.standard_output, stop_report(5, "0000:0138"));
-    EXPECT_EQ(read_file(folder / "notes.txt"), input_text);
-    EXPECT_EQ(read_file(folder / temporary_name), "theirs");
+    struct Row {
+        const char* name;
+        mode_t folder_mode;
+        int exit_status;
+    };
+    const Row rows[] = {{"a folder the runner may write", 0777, 0}, {"a sticky folder", 01777, 5}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchFolder folder;
+        ASSERT_EQ(chmod(folder.path().c_str(), row.folder_mode), 0);
+        write_file(folder / "notes.txt", input_text);
+        write_file(folder / temporary_name, "theirs");
+        ASSERT_EQ(chown((folder / temporary_name).c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown((folder / "notes.txt").c_str(), 65533, 65533), 0);
+        // The run is the input's owner's, who may remove the leftover only outside a sticky folder.
+        const RunResult run = run_script("setpriv --reuid=65533 --regid=65533 --clear-groups \"$1\" notes.txt",
+                                         folder.path());
+        EXPECT_EQ(run.exit_status, row.exit_status) << run.standard_output << run.standard_error;
+        if (row.exit_status == 0) {
+            EXPECT_EQ(read_file(folder / "notes.txt"), "value\r\n[3]\r\n");
+            EXPECT_FALSE(file_exists_at(folder / temporary_name));
+        } else {
+            EXPECT_EQ(run.standard_output, stop_report(5, "0000:0138"));
+            EXPECT_EQ(read_file(folder / "notes.txt"), input_text);
+            EXPECT_EQ(read_file(folder / temporary_name), "theirs");
+        }
+    }
 }
 
 struct FullDiskRow {

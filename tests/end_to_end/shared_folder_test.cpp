@@ -114,6 +114,8 @@ public:
         return true;
     }
 
+    pid_t pid() const { return pid_; }
+
     RunResult finish()
     {
         RunResult result;
@@ -220,13 +222,14 @@ TEST_F(SharedFolder, FolderSwappedForALinkAfterTheInputIsOpen)
     EXPECT_EQ(status_of(home + "/moved/passwd").st_uid, bob.uid);
 }
 
-// 2. A file planted under the temporary name at the last moment is never opened: the run stops
-// and its planter's descriptor sees nothing of the text.
-TEST_F(SharedFolder, TemporaryFilePlantedBeforeItsCreation)
+// 2. A file planted under the temporary name while the run is under way is never opened: it is
+// removed as a leftover (the sticky folder lets root do so), and its planter's descriptor sees
+// nothing of the text.
+TEST_F(SharedFolder, TemporaryFilePlantedDuringTheRun)
 {
     const std::string shared = folder("shared", root_user, 01777);
     file(shared + "/secret", private_text, alice.uid, alice.gid, 0600);
-    PausedRun paused = run(root_user, "openat@~ZELMOR~.TMP:1:SIGSTOP", "secret", shared);
+    PausedRun paused = run(root_user, "openat@folder:1:SIGSTOP", "secret", shared);
     ASSERT_TRUE(paused.paused());
     EXPECT_EQ(as_user(bob,
                       [&] {
@@ -238,9 +241,10 @@ TEST_F(SharedFolder, TemporaryFilePlantedBeforeItsCreation)
     const int planters_view = open((shared + "/" + temporary).c_str(), O_RDONLY);
     ASSERT_GE(planters_view, 0);
     const RunResult result = paused.finish();
-    EXPECT_EQ(result.exit_status, 5);
-    EXPECT_EQ(result.standard_output, stop_report(5, "0000:0138"));
-    EXPECT_EQ(read_file(shared + "/secret"), private_text);
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output;
+    EXPECT_EQ(read_file(shared + "/secret"), private_result);
+    EXPECT_EQ(status_of(shared + "/secret").st_uid, alice.uid);
+    EXPECT_EQ(folder_names(shared), std::vector<std::string>{"secret"});
     EXPECT_EQ(read_to_end(planters_view), "");
 }
 
@@ -262,27 +266,46 @@ TEST_F(SharedFolder, LeftoverHeldOpenIsNeverReused)
     EXPECT_EQ(read_to_end(held), "left over\r\n");
 }
 
-// 4. The mode is the one the file has after its last read: a write by a group member has cleared
-// its set-user-ID bit by then, and the bit is not put back.
-TEST_F(SharedFolder, SetIdBitClearedByAWriteDuringTheRunStaysCleared)
+// 4. A file changed while the run reads it, in place by a group member (which clears its
+// set-user-ID bit) or by an editor's save, is never replaced by the result of its old text: the
+// run stops at the erase, the change stays, and the result lies under the temporary name as the
+// runner's private file, with no set-ID bit.
+TEST_F(SharedFolder, FileChangedDuringTheRunIsNeverOverwritten)
 {
-    const std::string programs = folder("programs", root_user, 0755);
-    bob.groups = {private_group};
-    file(programs + "/tool", "#!/bin/sh\r\n", 0, private_group, 04775);
-    PausedRun paused = run(root_user, "read@tool:1:SIGSTOP", "tool", programs);
-    ASSERT_TRUE(paused.paused());
-    EXPECT_EQ(as_user(bob,
-                      [&] {
-                          const int fd = open((programs + "/tool").c_str(), O_WRONLY | O_APPEND);
-                          must(fd >= 0 && write(fd, "id\r\n", 4) == 4);
-                      }),
-              0);
-    const RunResult result = paused.finish();
-    EXPECT_EQ(result.exit_status, 0) << result.standard_output;
-    EXPECT_EQ(read_file(programs + "/tool"), "#!/bin/sh\r\nid\r\n");
-    const struct stat status = status_of(programs + "/tool");
-    EXPECT_EQ(status.st_mode & 07777, 0775u);
-    EXPECT_EQ(status.st_uid, 0u);
+    struct Row {
+        const char* name;
+        bool by_rename;
+    };
+    const Row rows[] = {{"written in place by a group member", false}, {"saved by an editor", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string programs = folder(std::string("programs-") + std::to_string(&row - rows), root_user, 0777);
+        bob.groups = {private_group};
+        file(programs + "/tool", "#!/bin/sh   \r\n", 0, private_group, 04775);
+        PausedRun paused = run(root_user, "fgetxattr:1:SIGSTOP", "tool", programs);
+        ASSERT_TRUE(paused.paused());
+        EXPECT_EQ(as_user(bob,
+                          [&] {
+                              if (row.by_rename) {
+                                  const int fd = open((programs + "/tool.new").c_str(), O_WRONLY | O_CREAT, 0644);
+                                  must(fd >= 0 && write(fd, "#!/bin/sh\r\nid\r\n", 15) == 15);
+                                  must(rename((programs + "/tool.new").c_str(), (programs + "/tool").c_str()) == 0);
+                              } else {
+                                  const int fd = open((programs + "/tool").c_str(), O_WRONLY | O_TRUNC);
+                                  must(fd >= 0 && write(fd, "#!/bin/sh\r\nid\r\n", 15) == 15);
+                              }
+                          }),
+                  0);
+        const RunResult result = paused.finish();
+        EXPECT_EQ(result.exit_status, 5);
+        EXPECT_EQ(result.standard_output, stop_report(5, "0000:02D5"));
+        EXPECT_EQ(read_file(programs + "/tool"), "#!/bin/sh\r\nid\r\n");
+        EXPECT_EQ(status_of(programs + "/tool").st_mode & 06000, 0u);
+        EXPECT_EQ(read_file(programs + "/" + temporary), "#!/bin/sh\r\n");
+        const struct stat left = status_of(programs + "/" + temporary);
+        EXPECT_EQ(left.st_mode & 07777, 0600u);
+        EXPECT_EQ(left.st_uid, 0u);
+    }
 }
 
 // 5. and 7. Owner, group and set-ID bits as the runner may keep them: a group is kept by its member
@@ -381,17 +404,23 @@ TEST_F(SharedFolder, ReaderOfTheFolderCannotMakeRunsWait)
 }
 
 // The temporary file counts against its owner's quota from its creation: it is the input's owner's
-// before the first byte is written.
+// before the first byte is written. It has no name until its rename, so that owner cannot open
+// it, not even through the runner's descriptor.
 TEST_F(SharedFolder, TemporaryFileIsTheOwnersFromItsCreation)
 {
     const std::string shared = folder("shared", root_user, 0755);
     file(shared + "/f.txt", private_text, bob.uid, bob.gid, 0644);
     PausedRun paused = run(root_user, "read@f.txt:1:SIGSTOP", "f.txt", shared);
     ASSERT_TRUE(paused.paused());
-    const struct stat status = status_of(shared + "/" + temporary);
+    const std::string unnamed = unnamed_file_of(paused.pid());
+    ASSERT_FALSE(unnamed.empty());
+    struct stat status {};
+    ASSERT_EQ(stat(unnamed.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, bob.uid);
     EXPECT_EQ(status.st_gid, bob.gid);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(folder_names(shared), std::vector<std::string>{"f.txt"});
+    EXPECT_NE(as_user(bob, [&] { must(open(unnamed.c_str(), O_WRONLY) >= 0); }), 0) << "the owner opened it";
     EXPECT_EQ(paused.finish().exit_status, 0);
 }
 
@@ -428,17 +457,17 @@ TEST_F(SharedFolder, RunsOverFilesOfDifferentOwnersTakeTurns)
     }
 }
 
-// A folder that may be written and searched but not read cannot be made durable after the
-// rename: the run stops before it makes its temporary file there, and leaves the file as it was.
-TEST_F(SharedFolder, FolderThatMayNotBeReadStopsAtTheCreation)
+// A folder that may be written and searched but not read is normalised: the file system's sync
+// makes the rename durable where the folder cannot be opened for its own.
+TEST_F(SharedFolder, FolderThatMayNotBeReadIsNormalised)
 {
     const std::string own = folder("write-only", alice, 0300);
     file(own + "/f.txt", private_text, alice.uid, alice.gid, 0600);
     const RunResult result = run(alice, "count", "f.txt", own).finish();
-    EXPECT_EQ(result.exit_status, 5);
-    EXPECT_EQ(result.standard_output, stop_report(5, "0000:0138"));
-    EXPECT_EQ(read_file(own + "/f.txt"), private_text);
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output;
+    EXPECT_EQ(read_file(own + "/f.txt"), private_result);
     EXPECT_EQ(folder_names(own), std::vector<std::string>{"f.txt"});
+    EXPECT_NE(read_file(outputs / "report").find("run syncfs"), std::string::npos);
 }
 
 }

@@ -44,12 +44,16 @@ const NamedFault named_faults[] = {
     {"EINVAL", FaultKind::error, EINVAL},
     {"ESPIPE", FaultKind::error, ESPIPE},
     {"EINTR", FaultKind::error, EINTR},
+    {"EOPNOTSUPP", FaultKind::error, EOPNOTSUPP},
+    {"EFBIG", FaultKind::error, EFBIG},
     {"short", FaultKind::shortened, 0},
     {"SIGINT", FaultKind::signal, SIGINT},
     {"SIGTERM", FaultKind::signal, SIGTERM},
     {"SIGHUP", FaultKind::signal, SIGHUP},
     // Stops the whole program just before the call, until a SIGCONT: a race made certain.
     {"SIGSTOP", FaultKind::signal, SIGSTOP},
+    // Ends the program just before the call, as a kill from outside would.
+    {"SIGKILL", FaultKind::signal, SIGKILL},
 };
 
 struct Plan {
@@ -115,7 +119,13 @@ std::string fd_target(int fd)
     if (length < 0)
         return "unknown";
     path[length] = 0;
-    return last_part(path);
+    // A file made without a name shows as "#INODE (deleted)": the program makes only its
+    // temporary file so, and calls it by the name it gets.
+    std::string shown = last_part(path);
+    const std::string deleted = " (deleted)";
+    if (shown.size() > deleted.size() && shown.compare(shown.size() - deleted.size(), deleted.size(), deleted) == 0)
+        shown.erase(shown.size() - deleted.size());
+    return shown.rfind('#', 0) == 0 ? "~ZELMOR~.TMP" : shown;
 }
 
 // The fault for this call, when the plan picks it; a signal is raised here and the call goes on.
@@ -278,9 +288,31 @@ int injected_fsetxattr(int fd, const char* name, const void* value, size_t size,
     return fails(fault_for("fsetxattr", fd_target(fd))) ? -1 : real.fsetxattr(fd, name, value, size, flags);
 }
 
+int injected_fremovexattr(int fd, const char* name)
+{
+    return fails(fault_for("fremovexattr", fd_target(fd))) ? -1 : real.fremovexattr(fd, name);
+}
+
 char* injected_realpath(const char* path, char* resolved)
 {
     return fails(fault_for("realpath", path_target(path))) ? nullptr : real.realpath(path, resolved);
+}
+
+int injected_linkat(int old_folder, const char* old_name, int new_folder, const char* new_name, int flags)
+{
+    return fails(fault_for("linkat", at_target(new_name)))
+               ? -1
+               : real.linkat(old_folder, old_name, new_folder, new_name, flags);
+}
+
+int injected_dup3(int fd, int new_fd, int flags)
+{
+    return fails(fault_for("dup3", fd_target(fd))) ? -1 : real.dup3(fd, new_fd, flags);
+}
+
+int injected_syncfs(int fd)
+{
+    return fails(fault_for("syncfs", fd_target(fd))) ? -1 : real.syncfs(fd);
 }
 
 bool read_plan(const std::string& text)
@@ -320,12 +352,31 @@ bool install(const char* plan_text, const char* report)
         return false;
     real = host::posix;
     host::posix = host::PosixCalls{
-        injected_open,     injected_openat,    injected_read,      injected_write,
-        injected_close,    injected_fsync,     injected_fdatasync, injected_sync_file_range,
-        injected_fadvise,  injected_fcntl,     injected_flock,     injected_fstatat,
-        injected_fstat,    injected_faccessat, injected_renameat2, injected_unlinkat,
-        injected_fchown,   injected_fchmod,    injected_fgetxattr, injected_fsetxattr,
-        injected_realpath,
+        .open = injected_open,
+        .openat = injected_openat,
+        .read = injected_read,
+        .write = injected_write,
+        .close = injected_close,
+        .fsync = injected_fsync,
+        .fdatasync = injected_fdatasync,
+        .sync_file_range = injected_sync_file_range,
+        .fadvise = injected_fadvise,
+        .fcntl = injected_fcntl,
+        .flock = injected_flock,
+        .fstatat = injected_fstatat,
+        .fstat = injected_fstat,
+        .faccessat = injected_faccessat,
+        .renameat2 = injected_renameat2,
+        .unlinkat = injected_unlinkat,
+        .fchown = injected_fchown,
+        .fchmod = injected_fchmod,
+        .fgetxattr = injected_fgetxattr,
+        .fsetxattr = injected_fsetxattr,
+        .fremovexattr = injected_fremovexattr,
+        .realpath = injected_realpath,
+        .linkat = injected_linkat,
+        .dup3 = injected_dup3,
+        .syncfs = injected_syncfs,
     };
     return true;
 }
