@@ -3,7 +3,7 @@
 // must land, and each must be held off. Root only: the second and third users and the group are
 // ids made up for the test, with no account.
 //
-// Parts: the users and running as one; a paused run; the attacks, one test each.
+// Parts: the users and running as one; the attacks, one test each.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -22,6 +22,7 @@
 
 #include "support/access_acl.h"
 #include "support/child_process.h"
+#include "support/paused_run.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 #include "support/stop_report_text.h"
@@ -30,13 +31,6 @@ namespace {
 
 // --- The users -----------------------------------------------------------------------------------
 
-struct User {
-    uid_t uid;
-    gid_t gid;
-    std::vector<gid_t> groups;  // supplementary
-};
-
-const User root_user = {0, 0, {}};
 
 // The first id from here on that no account and no group has.
 uid_t free_id(uid_t from)
@@ -44,13 +38,6 @@ uid_t free_id(uid_t from)
     while (getpwuid(from) != nullptr || getgrgid(from) != nullptr)
         ++from;
     return from;
-}
-
-void become(const User& user)
-{
-    if (setgroups(user.groups.size(), user.groups.data()) != 0 || setresgid(user.gid, user.gid, user.gid) != 0 ||
-        setresuid(user.uid, user.uid, user.uid) != 0)
-        _exit(126);
 }
 
 // Runs the body as the user in a child process; its exit status (0 when the body returns).
@@ -69,72 +56,6 @@ void must(bool done)
     if (!done)
         _exit(1);
 }
-
-// --- A paused run --------------------------------------------------------------------------------
-
-constexpr unsigned hang_limit_seconds = 30;
-
-// The program under a plan, run as a user with its output in files; a plan whose fault is
-// SIGSTOP holds it before the call it names until it is continued.
-class PausedRun {
-public:
-    PausedRun(const User& user, const std::string& plan, const std::string& word, const std::string& folder,
-              const std::string& outputs)
-        : outputs_(outputs)
-    {
-        pid_ = start_child([&] {
-            const int input = open("/dev/null", O_RDONLY);
-            const int output = open((outputs + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-            const int error = open((outputs + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-            if (input < 0 || output < 0 || error < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(error, 2) < 0)
-                _exit(126);
-            become(user);
-            alarm(hang_limit_seconds);
-            if (chdir(folder.c_str()) != 0)
-                _exit(126);
-            const std::string report = outputs + "/report";
-            execl(ZELMOR_INJECTION_BINARY,
-                  ZELMOR_INJECTION_BINARY,
-                  plan.c_str(),
-                  report.c_str(),
-                  word.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        });
-    }
-
-    // True once the run stands still at its pause; false when it ended instead.
-    bool paused()
-    {
-        int status = 0;
-        if (waitpid(pid_, &status, WUNTRACED) != pid_ || !WIFSTOPPED(status)) {
-            ended_ = status;
-            return false;
-        }
-        return true;
-    }
-
-    pid_t pid() const { return pid_; }
-
-    RunResult finish()
-    {
-        RunResult result;
-        int status = ended_;
-        if (status < 0) {
-            kill(pid_, SIGCONT);
-            waitpid(pid_, &status, 0);
-        }
-        result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.standard_output = read_file(outputs_ + "/stdout");
-        result.standard_error = read_file(outputs_ + "/stderr");
-        return result;
-    }
-
-private:
-    std::string outputs_;
-    pid_t pid_ = -1;
-    int ended_ = -1;
-};
 
 // --- The attacks ---------------------------------------------------------------------------------
 

@@ -63,12 +63,15 @@ struct Plan {
     std::string target;  // empty: any
     long turn = 0;
     const NamedFault* fault = nullptr;
+    long seen = 0;  // the calls that matched so far
+    bool fired = false;
 };
 
-Plan plan;
-long turns_seen;
-long helper_turns_seen;  // the helpers' calls, counted apart: their moment is their own
-bool fired;
+// Counting, and at most a few faults at once, each on calls of its own.
+constexpr size_t most_plans = 4;
+Plan plans[most_plans];
+size_t plan_count;
+bool counting;
 pthread_t program_thread;
 pthread_mutex_t plan_lock = PTHREAD_MUTEX_INITIALIZER;
 std::string report_path;
@@ -134,25 +137,28 @@ std::string fd_target(int fd)
 const NamedFault* fault_for_locked(const char* call, const std::string& target, bool on_helper)
 {
     const std::string phase = on_helper ? "helper " : running ? "run " : "start ";
-    if (plan.counting) {
+    if (counting)
         tell(phase + call + " " + target);
-        return nullptr;
+    // Every plan counts the call, also one that another plan fails.
+    const NamedFault* failing = nullptr;
+    for (size_t i = 0; i < plan_count; ++i) {
+        Plan& plan = plans[i];
+        if (plan.fired || plan.on_helper != on_helper || (plan.call != "any" && plan.call != call) ||
+            (!plan.target.empty() && plan.target != target))
+            continue;
+        if (++plan.seen != plan.turn || (on_helper && plan.fault->kind == FaultKind::signal))
+            continue;
+        plan.fired = true;
+        tell("fired " + phase + call + " " + target + " " + plan.fault->name);
+        if (plan.fault->kind == FaultKind::signal) {
+            raise(plan.fault->value);
+            continue;
+        }
+        if (plan.fault->kind == FaultKind::error)
+            errno = plan.fault->value;
+        failing = plan.fault;
     }
-    if (fired || plan.on_helper != on_helper || (plan.call != "any" && plan.call != call) ||
-        (!plan.target.empty() && plan.target != target))
-        return nullptr;
-    long& seen = on_helper ? helper_turns_seen : turns_seen;
-    if (++seen != plan.turn || (on_helper && plan.fault->kind == FaultKind::signal))
-        return nullptr;
-    fired = true;
-    tell("fired " + phase + call + " " + target + " " + plan.fault->name);
-    if (plan.fault->kind == FaultKind::signal) {
-        raise(plan.fault->value);
-        return nullptr;
-    }
-    if (plan.fault->kind == FaultKind::error)
-        errno = plan.fault->value;
-    return plan.fault;
+    return failing;
 }
 
 const NamedFault* fault_for(const char* call, const std::string& target)
@@ -315,12 +321,15 @@ int injected_syncfs(int fd)
     return fails(fault_for("syncfs", fd_target(fd))) ? -1 : real.syncfs(fd);
 }
 
-bool read_plan(const std::string& text)
+bool read_one_plan(const std::string& text)
 {
     if (text == "count") {
-        plan.counting = true;
+        counting = true;
         return true;
     }
+    if (plan_count == most_plans)
+        return false;
+    Plan& plan = plans[plan_count++];
     const size_t first = text.find(':');
     const size_t second = text.find(':', first + 1);
     if (first == std::string::npos || second == std::string::npos)
@@ -333,13 +342,25 @@ bool read_plan(const std::string& text)
     plan.target = at == std::string::npos ? "" : picked.substr(at + 1);
     plan.turn = strtol(text.c_str() + first + 1, nullptr, 10);
     const std::string fault = text.substr(second + 1);
-    for (const NamedFault& named : named_faults) {
-        if (fault == named.name)
-            plan.fault = &named;
+    for (const NamedFault& known : named_faults) {
+        if (fault == known.name)
+            plan.fault = &known;
     }
     return plan.fault != nullptr && plan.turn > 0;
 }
 
+bool read_plan(const std::string& text)
+{
+    size_t start = 0;
+    for (;;) {
+        const size_t plus = text.find('+', start);
+        if (!read_one_plan(text.substr(start, plus == std::string::npos ? std::string::npos : plus - start)))
+            return false;
+        if (plus == std::string::npos)
+            return true;
+        start = plus + 1;
+    }
+}
 }
 
 namespace injection {
