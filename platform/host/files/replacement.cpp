@@ -48,6 +48,10 @@ constexpr gid_t unchanged_group = static_cast<gid_t>(-1);
 // How often a name that changes while it is looked at and opened is looked at again.
 constexpr int most_looks = 16;
 
+// How often the run waits for a turn at its file that another run's result took over meanwhile:
+// each time, another run has replaced the file.
+constexpr int most_turns_taken_over = 4096;
+
 // A descriptor only looked through is closed; a failure there is still reported.
 dos::ErrorCode close_reporting(int fd)
 {
@@ -303,7 +307,7 @@ dos::ErrorCode take_turn()
 {
     if (replacement.read_fd < 0)
         return 0;
-    for (int look = 0; look < most_looks; ++look) {
+    for (int look = 0; look < most_turns_taken_over; ++look) {
         const int turn_fd = retried(posix.fcntl, replacement.read_fd, F_DUPFD_CLOEXEC, 0);
         if (turn_fd < 0)
             return other_error(errno);
