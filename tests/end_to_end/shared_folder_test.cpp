@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -244,6 +245,7 @@ TEST_F(SharedFolder, SetIdBitsOnlyWithOwnerAndGroup)
         {"another's set-user-ID program", 04755, false, 0755, false},
         {"another's set-group-ID program, group member", 02755, true, 0755, true},
         {"a private group's file", 0640, true, 0640, true},
+        {"a file of a group the runner is not in", 0664, false, 0644, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -257,6 +259,84 @@ TEST_F(SharedFolder, SetIdBitsOnlyWithOwnerAndGroup)
         EXPECT_EQ(status.st_uid, alice.uid);
         EXPECT_EQ(status.st_gid, row.group_kept ? private_group : alice.gid);
     }
+}
+
+// The same where the file system cannot make a file without a name: the named temporary file is
+// the runner's until it is complete, and set-ID bits go onto it only while it stays the runner's,
+// as only then nobody else can have written it.
+TEST_F(SharedFolder, SetIdBitsInTheNamedForm)
+{
+    struct Row {
+        const char* name;
+        uid_t owner;
+        mode_t result_mode;
+    };
+    const Row rows[] = {
+        {"root's set-group-ID program", 0, 02755},
+        {"another's set-group-ID program", bob.uid, 0755},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string shared = folder(std::string("named-") + std::to_string(&row - rows), root_user, 0755);
+        file(shared + "/f", "echo   \r\n", row.owner, private_group, 02755);
+        const RunResult result = run(root_user, "openat@folder:1:EOPNOTSUPP", "f", shared).finish();
+        EXPECT_EQ(result.exit_status, 0) << result.standard_output;
+        EXPECT_EQ(read_file(shared + "/f"), "echo\r\n");
+        const struct stat status = status_of(shared + "/f");
+        EXPECT_EQ(status.st_mode & 07777, row.result_mode);
+        EXPECT_EQ(status.st_uid, row.owner);
+        EXPECT_EQ(status.st_gid, private_group);
+    }
+}
+
+// A folder's default ACL never rides on the result of a file that has no ACL, and nobody it names
+// reaches the complete text before the rename: the temporary file has no name until then.
+TEST_F(SharedFolder, FolderDefaultAclNeverRidesOnTheResult)
+{
+    const std::string shared = folder("shared", root_user, 0755);
+    file(shared + "/f.txt", private_text, 0, 0, 0600);
+    struct Entry {
+        uint16_t tag;
+        uint16_t permissions;
+        uint32_t id;
+    };
+    const uint32_t version = 2;
+    const Entry entries[] = {{0x01, 7, UINT32_MAX}, {0x02, 7, bob.uid}, {0x04, 5, UINT32_MAX},
+                             {0x10, 7, UINT32_MAX}, {0x20, 5, UINT32_MAX}};
+    std::string acl(reinterpret_cast<const char*>(&version), sizeof version);
+    acl.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    if (setxattr(shared.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "the scratch folder's file system keeps no ACLs";
+    PausedRun paused = run(root_user, "fsync@~ZELMOR~.TMP:1:SIGSTOP", "f.txt", shared);
+    ASSERT_TRUE(paused.paused());
+    EXPECT_EQ(folder_names(shared), std::vector<std::string>{"f.txt"}) << "the complete text has a name";
+    const RunResult result = paused.finish();
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output;
+    EXPECT_EQ(read_file(shared + "/f.txt"), private_result);
+    EXPECT_LT(getxattr((shared + "/f.txt").c_str(), "system.posix_acl_access", nullptr, 0), 0) << "an ACL rides on it";
+    EXPECT_EQ(status_of(shared + "/f.txt").st_mode & 07777, 0600u);
+    EXPECT_NE(as_user(bob, [&] { must(open((shared + "/f.txt").c_str(), O_RDONLY) >= 0); }), 0) << "bob reads it";
+}
+
+// A read-only file's result, left under the temporary name, is the runner's private file: its
+// owner, who may only read the folder, cannot hold it, and the next run over another owner's
+// file removes it.
+TEST_F(SharedFolder, ReadOnlyFilesLeftoverBlocksNoBatch)
+{
+    const std::string shared = folder("shared", root_user, 0755);
+    file(shared + "/alice.txt", private_text, alice.uid, alice.gid, 0444);
+    file(shared + "/bob.txt", private_text, bob.uid, bob.gid, 0644);
+    const RunResult first = run(root_user, "count", "alice.txt", shared).finish();
+    EXPECT_EQ(first.exit_status, 5);
+    EXPECT_EQ(first.standard_output, stop_report(5, "0000:02D5"));
+    const struct stat left = status_of(shared + "/" + temporary);
+    EXPECT_EQ(left.st_uid, 0u);
+    EXPECT_EQ(left.st_mode & 07777, 0600u);
+    EXPECT_NE(as_user(alice, [&] { must(open((shared + "/" + temporary).c_str(), O_RDONLY) >= 0); }), 0);
+    const RunResult second = run(root_user, "count", "bob.txt", shared).finish();
+    EXPECT_EQ(second.exit_status, 0) << second.standard_output;
+    EXPECT_EQ(read_file(shared + "/bob.txt"), private_result);
+    EXPECT_EQ(folder_names(shared), (std::vector<std::string>{"alice.txt", "bob.txt"}));
 }
 
 // 6. The file swapped for a link after the look at the start is not opened through the link:
