@@ -211,4 +211,18 @@ TEST(FailureStop, FullDiskGives101AndLeavesTheInputByteIdentical)
     }
 }
 
+// A file size limit is met as a full disk is: the write fails, the report says 101, the input stays.
+TEST(FailureStop, FileSizeLimitGives101)
+{
+    ScratchFolder folder;
+    std::string input;
+    for (int i = 0; i < 8000; ++i)
+        input += "entry " + std::to_string(i) + std::string(30, '.') + "   \r\n";
+    write_file(folder / "notes.txt", input);
+    const RunResult run = run_script("ulimit -f 64 && \"$1\" notes.txt", folder.path());
+    EXPECT_EQ(run.exit_status, 101) << run.standard_error;
+    EXPECT_EQ(run.standard_output, stop_report(101, "0000:02E9"));
+    EXPECT_EQ(read_file(folder / "notes.txt"), input);
+}
+
 }
