@@ -66,6 +66,7 @@ TEST(ConcurrentRuns, RunsOnOneFileAllSucceedAndLoseNothing)
         ScratchFolder folder;
         write_file(folder / "f.txt", input_text);
         std::vector<pid_t> children;
+        children.reserve(runs);
         for (int i = 0; i < runs; ++i) {
             children.push_back(start_child([&] {
                 const int quiet = open("/dev/null", O_RDWR);

@@ -156,8 +156,8 @@ TEST(FailureStop, AnotherUsersLeftoverIsRemovedAsTheFolderAllows)
         ASSERT_EQ(chown((folder / temporary_name).c_str(), 65534, 65534), 0);
         ASSERT_EQ(chown((folder / "notes.txt").c_str(), 65533, 65533), 0);
         // The run is the input's owner's, who may remove the leftover only outside a sticky folder.
-        const RunResult run = run_script("setpriv --reuid=65533 --regid=65533 --clear-groups \"$1\" notes.txt",
-                                         folder.path());
+        const RunResult run =
+            run_script("setpriv --reuid=65533 --regid=65533 --clear-groups \"$1\" notes.txt", folder.path());
         EXPECT_EQ(run.exit_status, row.exit_status) << run.standard_output << run.standard_error;
         if (row.exit_status == 0) {
             EXPECT_EQ(read_file(folder / "notes.txt"), "value\r\n[3]\r\n");

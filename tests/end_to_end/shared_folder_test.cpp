@@ -32,7 +32,6 @@ namespace {
 
 // --- The users -----------------------------------------------------------------------------------
 
-
 // The first id from here on that no account and no group has.
 uid_t free_id(uid_t from)
 {
@@ -223,8 +222,9 @@ TEST_F(SharedFolder, FileChangedDuringTheRunIsNeverOverwritten)
         EXPECT_EQ(result.standard_output, stop_report(5, "0000:02D5"));
         EXPECT_EQ(read_file(programs + "/tool"), "#!/bin/sh\r\nid\r\n");
         EXPECT_EQ(status_of(programs + "/tool").st_mode & 06000, 0u);
-        EXPECT_EQ(read_file(programs + "/" + temporary), "#!/bin/sh\r\n");
-        const struct stat left = status_of(programs + "/" + temporary);
+        const std::string left_behind = programs + "/~ZELMOR~.TMP";
+        EXPECT_EQ(read_file(left_behind), "#!/bin/sh\r\n");
+        const struct stat left = status_of(left_behind);
         EXPECT_EQ(left.st_mode & 07777, 0600u);
         EXPECT_EQ(left.st_uid, 0u);
     }
@@ -301,8 +301,8 @@ TEST_F(SharedFolder, FolderDefaultAclNeverRidesOnTheResult)
         uint32_t id;
     };
     const uint32_t version = 2;
-    const Entry entries[] = {{0x01, 7, UINT32_MAX}, {0x02, 7, bob.uid}, {0x04, 5, UINT32_MAX},
-                             {0x10, 7, UINT32_MAX}, {0x20, 5, UINT32_MAX}};
+    const Entry entries[] = {
+        {0x01, 7, UINT32_MAX}, {0x02, 7, bob.uid}, {0x04, 5, UINT32_MAX}, {0x10, 7, UINT32_MAX}, {0x20, 5, UINT32_MAX}};
     std::string acl(reinterpret_cast<const char*>(&version), sizeof version);
     acl.append(reinterpret_cast<const char*>(entries), sizeof entries);
     if (setxattr(shared.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)

@@ -149,7 +149,9 @@ const NamedFault* fault_for_locked(const char* call, const std::string& target, 
         if (++plan.seen != plan.turn || (on_helper && plan.fault->kind == FaultKind::signal))
             continue;
         plan.fired = true;
-        tell("fired " + phase + call + " " + target + " " + plan.fault->name);
+        std::string fired_line = "fired ";
+        fired_line.append(phase).append(call).append(" ").append(target).append(" ").append(plan.fault->name);
+        tell(fired_line);
         if (plan.fault->kind == FaultKind::signal) {
             raise(plan.fault->value);
             continue;

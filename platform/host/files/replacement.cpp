@@ -314,9 +314,9 @@ dos::ErrorCode take_turn()
         dos::ErrorCode code = wait_for_lock(turn_fd);
         struct stat held;
         struct stat named;
-        if (code == 0 && (retried(posix.fstat, replacement.read_fd, &held) != 0 ||
-                          retried(posix.fstatat, replacement.folder_fd, replacement.read_last, &named,
-                                  AT_SYMLINK_NOFOLLOW) != 0))
+        if (code == 0 &&
+            (retried(posix.fstat, replacement.read_fd, &held) != 0 ||
+             retried(posix.fstatat, replacement.folder_fd, replacement.read_last, &named, AT_SYMLINK_NOFOLLOW) != 0))
             code = other_error(errno);
         if (code != 0)
             return close_after(turn_fd, code);
@@ -380,8 +380,11 @@ dos::ErrorCode clear_name(const char* last, bool& held)
         (replacement.read_known && is_same_file(seen, replacement.read)))
         return dos::access_denied;
     // A file this user may not read is one no run of this user's holds; the folder decides.
-    const int fd = retried(posix.openat, replacement.folder_fd, last,
-                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode_t{0});
+    const int fd = retried(posix.openat,
+                           replacement.folder_fd,
+                           last,
+                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                           mode_t{0});
     if (fd < 0 && (errno != EACCES ||
                    retried(posix.faccessat, replacement.folder_fd, last, R_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0))
         return errno == ENOENT ? 0 : other_error(errno);
@@ -435,8 +438,11 @@ dos::ErrorCode make_named(const char* last, int& fd)
 {
     const int64_t since = now_in_nanoseconds();
     for (;;) {
-        fd = retried(posix.openat, replacement.folder_fd, last,
-                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, private_mode);
+        fd = retried(posix.openat,
+                     replacement.folder_fd,
+                     last,
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                     private_mode);
         dos::ErrorCode code = 0;
         if (fd < 0) {
             if (errno != EEXIST)
@@ -480,7 +486,6 @@ dos::ErrorCode make_unnamed(int& fd, bool& refused)
     return 0;
 }
 
-
 // The read file's owner and group where allowed, which is no failure when it is not; where the
 // owner cannot be given, a member of the group still keeps the group.
 dos::ErrorCode give_owner(int fd, Ownership& ownership)
@@ -505,8 +510,9 @@ dos::ErrorCode give_owner(int fd, Ownership& ownership)
 dos::ErrorCode give_acl(int fd)
 {
     if (replacement.acl_length > 0) {
-        if (retried(posix.fsetxattr, fd, acl_attribute, static_cast<const void*>(read_acl), replacement.acl_length,
-                    0) != 0 &&
+        if (retried(
+                posix.fsetxattr, fd, acl_attribute, static_cast<const void*>(read_acl), replacement.acl_length, 0) !=
+                0 &&
             errno != EOPNOTSUPP)
             return other_error(errno);
         return 0;
@@ -522,8 +528,8 @@ dos::ErrorCode give_acl(int fd)
 mode_t mode_to_give(const Ownership& ownership)
 {
     mode_t mode = static_cast<mode_t>(replacement.after_reading.st_mode & permission_bits);
-    const bool written_by_others_never = replacement.kind == TemporaryKind::unnamed ||
-                                         replacement.after_reading.st_uid == geteuid();
+    const bool written_by_others_never =
+        replacement.kind == TemporaryKind::unnamed || replacement.after_reading.st_uid == geteuid();
     if (!ownership.owner_kept || !ownership.group_kept || !written_by_others_never)
         mode &= ~set_id_bits;
     if (!ownership.group_kept)
@@ -613,8 +619,7 @@ dos::ErrorCode check_named()
 // but not read cannot be opened for its sync: the file system's sync does it then.
 dos::ErrorCode make_folder_durable()
 {
-    const int fd =
-        retried(posix.openat, replacement.folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, mode_t{0});
+    const int fd = retried(posix.openat, replacement.folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, mode_t{0});
     if (fd < 0) {
         if (errno != EACCES || replacement.temporary_fd < 0 ||
             retried(posix.faccessat, replacement.folder_fd, ".", R_OK, AT_EACCESS) == 0)
@@ -700,7 +705,10 @@ dos::ErrorCode make_temporary_file(const char* name, int& fd)
     // A file made while no file is being read, or beside a temporary file made already, replaces
     // nothing: it is created or emptied under its name, as DOS does, and is not the replacement's.
     if (!replacement.active || replacement.read_fd < 0 || replacement.kind != TemporaryKind::none) {
-        fd = retried(posix.openat, AT_FDCWD, name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+        fd = retried(posix.openat,
+                     AT_FDCWD,
+                     name,
+                     O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
                      private_mode);
         return fd < 0 ? other_error(errno) : 0;
     }
