@@ -621,11 +621,11 @@ dos::ErrorCode make_folder_durable()
 {
     const int fd = retried(posix.openat, replacement.folder_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, mode_t{0});
     if (fd < 0) {
-        if (errno != EACCES || replacement.temporary_fd < 0 ||
-            retried(posix.faccessat, replacement.folder_fd, ".", R_OK, AT_EACCESS) == 0)
-            return other_error(EACCES);
-        if (errno != EACCES)
-            return other_error(errno);
+        const int error = errno;
+        const bool unreadable = error == EACCES && replacement.temporary_fd >= 0 &&
+                                retried(posix.faccessat, replacement.folder_fd, ".", R_OK, AT_EACCESS) != 0;
+        if (!unreadable)
+            return other_error(error);
         return retried(posix.syncfs, replacement.temporary_fd) != 0 ? writing_error(errno) : 0;
     }
     if (retried(posix.fsync, fd) != 0)
@@ -818,7 +818,8 @@ dos::ErrorCode rename_in_folder(const char* old_name, const char* new_name)
         // Another run took the name for a leftover and removed it: it is given again.
         if (errno != ENOENT || !temporary || replacement.kind != TemporaryKind::unnamed || look >= most_looks)
             code = other_error(errno);
-        replacement.named = false;
+        else
+            replacement.named = false;
     }
     if (code != 0)
         return code;
