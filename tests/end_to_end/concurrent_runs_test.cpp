@@ -59,8 +59,8 @@ TEST(ConcurrentRuns, RunBesideAStoppedOneFinishesAsIfAlone)
 // Each run waits for the one before to be done with the file, then reads what it left.
 TEST(ConcurrentRuns, RunsOnOneFileAllSucceedAndLoseNothing)
 {
-    constexpr int runs = 48;
-    constexpr int bursts = 3;
+    constexpr int runs = 64;
+    constexpr int bursts = 20;
     for (int burst = 0; burst < bursts; ++burst) {
         SCOPED_TRACE("burst " + std::to_string(burst));
         ScratchFolder folder;

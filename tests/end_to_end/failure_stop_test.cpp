@@ -212,11 +212,12 @@ TEST(FailureStop, FullDiskGives101AndLeavesTheInputByteIdentical)
 }
 
 // A file size limit is met as a full disk is: the write fails, the report says 101, the input stays.
+// The result is under one of the host's buffers, so that the program's own thread writes it.
 TEST(FailureStop, FileSizeLimitGives101)
 {
     ScratchFolder folder;
     std::string input;
-    for (int i = 0; i < 8000; ++i)
+    for (int i = 0; i < 2500; ++i)
         input += "entry " + std::to_string(i) + std::string(30, '.') + "   \r\n";
     write_file(folder / "notes.txt", input);
     const RunResult run = run_script("ulimit -f 64 && \"$1\" notes.txt", folder.path());
