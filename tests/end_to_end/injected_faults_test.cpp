@@ -45,6 +45,9 @@ const FaultRow fault_rows[] = {
     {"interrupted rename", "renameat2:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
     {"interrupted write", "write@~ZELMOR~.TMP:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
     {"temporary file not made", "openat@folder:1:EACCES", 5, "0000:0138", Left::input, Temporary::absent},
+    // Without /proc a file without a name could not be named: the named form is made instead.
+    {"no /proc to name it by", "fstatat@proc:1:ENOENT", 0, nullptr, Left::result, Temporary::absent},
+    {"a file without a name refused", "openat@folder:1:EOPNOTSUPP", 0, nullptr, Left::result, Temporary::absent},
     // What the rename did must survive a crash before the run may say so.
     {"folder not opened for its sync", "openat@folder:2:EACCES", 5, "0000:0307", Left::result, Temporary::absent},
     {"folder's sync fails", "fsync@folder:1:EIO", 160, "0000:0307", Left::result, Temporary::absent},

@@ -46,6 +46,7 @@ const NamedFault named_faults[] = {
     {"EINTR", FaultKind::error, EINTR},
     {"EOPNOTSUPP", FaultKind::error, EOPNOTSUPP},
     {"EFBIG", FaultKind::error, EFBIG},
+    {"ENOENT", FaultKind::error, ENOENT},
     {"short", FaultKind::shortened, 0},
     {"SIGINT", FaultKind::signal, SIGINT},
     {"SIGTERM", FaultKind::signal, SIGTERM},
@@ -102,9 +103,12 @@ std::string path_target(const char* path)
     return last_part(path);
 }
 
-// A call relative to a folder's descriptor names a last part, or the folder itself as ".".
+// A call relative to a folder's descriptor names a last part, or the folder itself as "."; a path
+// through /proc to one of the program's descriptors is "proc".
 std::string at_target(const char* path)
 {
+    if (strncmp(path, "/proc/self/fd/", strlen("/proc/self/fd/")) == 0)
+        return "proc";
     return strcmp(path, ".") == 0 ? "folder" : last_part(path);
 }
 

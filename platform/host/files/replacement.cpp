@@ -472,7 +472,15 @@ dos::ErrorCode make_named(const char* last, int& fd)
     }
 }
 
-// Made in the held folder without a name: nobody can open it. Its lock is taken at once.
+// The path through which the kernel links an open file without a name to a folder, for a user
+// without the capability that AT_EMPTY_PATH needs.
+void path_of_descriptor(int fd, char* path, size_t size)
+{
+    snprintf(path, size, "/proc/self/fd/%d", fd);
+}
+
+// Made in the held folder without a name: nobody can open it. Its lock is taken at once. Without
+// /proc (a bare chroot, say) it could not get its name later, so the named form is made instead.
 dos::ErrorCode make_unnamed(int& fd, bool& refused)
 {
     refused = false;
@@ -480,6 +488,13 @@ dos::ErrorCode make_unnamed(int& fd, bool& refused)
     if (fd < 0) {
         refused = refuses_unnamed(errno);
         return refused ? 0 : other_error(errno);
+    }
+    char path[32];
+    path_of_descriptor(fd, path, sizeof path);
+    struct stat seen;
+    if (retried(posix.fstatat, AT_FDCWD, path, &seen, 0) != 0) {
+        refused = errno == ENOENT;
+        return close_after(fd, refused ? 0 : other_error(errno));
     }
     if (retried(posix.flock, fd, LOCK_EX | LOCK_NB) != 0)
         return close_after(fd, other_error(errno));
@@ -556,13 +571,6 @@ dos::ErrorCode give_status(int fd)
     if (code == 0 && !read_only && retried(posix.fchmod, fd, mode_to_give(ownership)) != 0)
         code = other_error(errno);
     return code;
-}
-
-// The path through which the kernel links an open file without a name to a folder, for a user
-// without the capability that AT_EMPTY_PATH needs.
-void path_of_descriptor(int fd, char* path, size_t size)
-{
-    snprintf(path, size, "/proc/self/fd/%d", fd);
 }
 
 int link_unnamed(int fd, const char* last)
