@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -23,7 +24,7 @@
 
 namespace {
 
-enum class FaultKind { error, shortened, signal };
+enum class FaultKind { error, shortened, signal, slowed };
 
 struct NamedFault {
     const char* name;
@@ -55,6 +56,9 @@ const NamedFault named_faults[] = {
     {"SIGSTOP", FaultKind::signal, SIGSTOP},
     // Ends the program just before the call, as a kill from outside would.
     {"SIGKILL", FaultKind::signal, SIGKILL},
+    // Every matching call from the turn on waits this many milliseconds first: a run made long,
+    // however fast the machine, and otherwise the same.
+    {"slow", FaultKind::slowed, 100},
 };
 
 struct Plan {
@@ -150,6 +154,11 @@ const NamedFault* fault_for_locked(const char* call, const std::string& target, 
         if (plan.fired || plan.on_helper != on_helper || (plan.call != "any" && plan.call != call) ||
             (!plan.target.empty() && plan.target != target))
             continue;
+        if (plan.fault->kind == FaultKind::slowed) {
+            if (++plan.seen >= plan.turn && failing == nullptr)
+                failing = plan.fault;
+            continue;
+        }
         if (++plan.seen != plan.turn || (on_helper && plan.fault->kind == FaultKind::signal))
             continue;
         plan.fired = true;
@@ -173,7 +182,11 @@ const NamedFault* fault_for(const char* call, const std::string& target)
     pthread_mutex_lock(&plan_lock);
     const NamedFault* fault = fault_for_locked(call, target, on_helper);
     pthread_mutex_unlock(&plan_lock);
-    return fault;
+    if (fault == nullptr || fault->kind != FaultKind::slowed)
+        return fault;
+    const struct timespec wait = {0, fault->value * 1000000L};
+    nanosleep(&wait, nullptr);
+    return nullptr;
 }
 
 bool fails(const NamedFault* fault)
