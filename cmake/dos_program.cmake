@@ -1,6 +1,8 @@
 # The DOS program built beside the Linux one, as a configuration of its own with the DOS toolchain,
-# so that installing and packaging this tree include ZELMOR.COM.
-option(ZELMOR_WITH_DOS "Build ZELMOR.COM with this tree and install it" ON)
+# so that installing and packaging this tree include ZELMOR.COM; by default only where g++ makes
+# 16-bit code.
+include("${CMAKE_CURRENT_LIST_DIR}/dos_compiler.cmake")
+option(ZELMOR_WITH_DOS "Build ZELMOR.COM with this tree and install it" ${ZELMOR_GXX_TAKES_M16})
 if(ZELMOR_WITH_DOS)
   include(ExternalProject)
   set(dos_binary_dir "${CMAKE_BINARY_DIR}/dos")
