@@ -55,12 +55,6 @@ bool to_terminal()
     return is_terminal;
 }
 
-uint16_t batch_limit()
-{
-    static const uint16_t limit = to_terminal() ? terminal_batch_size : batch_size;
-    return limit;
-}
-
 // if_free: the lines go to the helper unless another run holds the terminal; until_free: to the
 // helper, once the terminal is free; until_written: written before the call returns.
 enum class BatchWait : uint8_t { if_free, until_free, until_written };
@@ -122,7 +116,9 @@ void write_batch(BatchWait wait)
 // Room for size bytes at the end of the batch, which is written out first if they would not fit.
 uint8_t* room_in_batch(uint16_t size)
 {
-    if (batch_length + size > batch_limit())
+    // A pipe's limit first, so that a line costs no look at the kind of stream.
+    const uint32_t length = uint32_t{batch_length} + size;
+    if (length > batch_size && (length > terminal_batch_size || !to_terminal()))
         write_batch(BatchWait::until_free);
     uint8_t* room = batch + batch_length;
     batch_length = static_cast<uint16_t>(batch_length + size);
