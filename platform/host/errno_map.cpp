@@ -1,7 +1,7 @@
 #include <errno.h>
 
 #include "platform/host/errno_map.h"
-#include "platform/host/interrupt_raising.h"
+#include "platform/pc_model/interrupt_raising.h"
 #include "platform/host/process.h"
 
 namespace {
