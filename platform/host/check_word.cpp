@@ -11,13 +11,12 @@
 #include "platform/host/process.h"
 #include "platform/host/terminal/console_log.h"
 #include "platform/host/terminal/cp437_glyphs.h"
+#include "platform/words/check_status.h"
 
 namespace {
 
 constexpr int first_name = 2;
 constexpr char end_of_words[] = "--";
-
-enum class CheckStatus : uint8_t { all_normalised = 0, would_change = 1, not_read = 2 };
 
 // A terminal gets each character of a name as its glyph, never a byte that it would act on.
 bool listed_to_terminal()
@@ -78,23 +77,6 @@ void list_name(const char* name)
     static const uint8_t line_end = '\n';
     list_bytes(&line_end, 1);
     write_list();
-}
-
-CheckStatus worse(CheckStatus one, CheckStatus other)
-{
-    return static_cast<uint8_t>(one) > static_cast<uint8_t>(other) ? one : other;
-}
-
-CheckStatus status_of(CheckVerdict verdict)
-{
-    switch (verdict) {
-    case CheckVerdict::normalised:
-        return CheckStatus::all_normalised;
-    case CheckVerdict::would_change:
-        return CheckStatus::would_change;
-    default:
-        return CheckStatus::not_read;
-    }
 }
 
 }

@@ -8,6 +8,7 @@
 #include "platform/windows/console_log.h"
 #include "platform/windows/open_files.h"
 #include "platform/windows/wide_names.h"
+#include "platform/words/information_words.h"
 #include "target/model_calls.h"
 
 namespace {
@@ -76,6 +77,20 @@ void end_by_signal(int)
 {
     finish_process();
     ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
+
+bool write_standard_output(const uint8_t* bytes, size_t count)
+{
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    while (count > 0) {
+        DWORD written = 0;
+        const DWORD part = count < MAXDWORD ? static_cast<DWORD>(count) : MAXDWORD;
+        if (!WriteFile(output, bytes, part, &written, nullptr) || written == 0)
+            return false;
+        bytes += written;
+        count -= written;
+    }
+    return true;
 }
 
 // Keys typed while the program runs are never read: the keyboard buffer is emptied at once.
