@@ -1,6 +1,5 @@
 // Each console message line goes to standard error in one write where standard error is a file or
-// a pipe, as the console buffered it (its line end CR LF); where it is a console, the screen
-// alone shows it.
+// a pipe, ended by an LF alone as on Linux; where it is a console, the screen alone shows it.
 #include "platform/console_transcript.h"
 
 #include <windows.h>
@@ -45,8 +44,12 @@ void console_transcript(const uint8_t* characters, uint16_t count, ControlCodes 
     for (uint16_t i = 0; i < count; ++i) {
         if (pending_length == line_limit)
             put_pending();
+        const bool line_end = characters[i] == '\n' && codes == ControlCodes::acted_on;
+        // A line goes out with its LF alone, as on Linux.
+        if (line_end && pending_length > 0 && pending_line[pending_length - 1] == '\r')
+            --pending_length;
         pending_line[pending_length++] = characters[i];
-        if (characters[i] == '\n' && codes == ControlCodes::acted_on)
+        if (line_end)
             put_pending();
     }
 }
