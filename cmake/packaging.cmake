@@ -4,6 +4,7 @@
 include(GNUInstallDirs)
 
 set(ZELMOR_DOS_PROGRAM "" CACHE FILEPATH "A built ZELMOR.COM to install beside the Linux program (none when empty)")
+set(ZELMOR_WINDOWS_PROGRAM "" CACHE FILEPATH "A built zelmor.exe to install beside ZELMOR.COM (none when empty)")
 set(ZELMOR_PACKAGE_MAINTAINER "zelmor maintainers <maintainers@zelmor.invalid>"
     CACHE STRING "The Maintainer field of the Debian package")
 
@@ -35,6 +36,9 @@ install(FILES "${staging}/copyright" "${staging}/changelog.gz" DESTINATION "${CM
 if(ZELMOR_DOS_PROGRAM)
   install(FILES "${ZELMOR_DOS_PROGRAM}" DESTINATION "${CMAKE_INSTALL_DATADIR}/zelmor" RENAME ZELMOR.COM OPTIONAL)
 endif()
+if(ZELMOR_WINDOWS_PROGRAM)
+  install(FILES "${ZELMOR_WINDOWS_PROGRAM}" DESTINATION "${CMAKE_INSTALL_DATADIR}/zelmor" RENAME zelmor.exe OPTIONAL)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zelmor)
@@ -48,6 +52,10 @@ It is released under the MIT licence.")
 if(ZELMOR_DOS_PROGRAM)
   string(APPEND CPACK_PACKAGE_DESCRIPTION "
 The package also holds ZELMOR.COM, the same program for DOS.")
+endif()
+if(ZELMOR_WINDOWS_PROGRAM)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION "
+The package also holds zelmor.exe, the same program for Windows.")
 endif()
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
