@@ -28,6 +28,13 @@ constexpr unsigned random_file_count = 3000;
 constexpr unsigned random_seed = 20261223;
 constexpr size_t text_block = 128;
 
+// Fewer where each run of the reference costs more (ZELMOR_DIFFERENTIAL_RANDOM_FILES).
+unsigned random_files()
+{
+    const char* count = getenv("ZELMOR_DIFFERENTIAL_RANDOM_FILES");
+    return count != nullptr ? static_cast<unsigned>(strtoul(count, nullptr, 10)) : random_file_count;
+}
+
 const char* reference_binary()
 {
     return getenv("ZELMOR_REFERENCE_BINARY");
@@ -184,7 +191,8 @@ std::string random_file(std::mt19937& random)
 TEST_F(Differential, RandomFilesGiveTheSameOutcome)
 {
     std::mt19937 random(random_seed);
-    for (unsigned n = 0; n < random_file_count; ++n) {
+    const unsigned count = random_files();
+    for (unsigned n = 0; n < count; ++n) {
         const std::string bytes = random_file(random);
         expect_same("random file " + std::to_string(n), bytes);
         if (HasFailure())
