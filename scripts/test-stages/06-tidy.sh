@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# clang-tidy's checks of .clang-tidy over the core, the host platform and the tests built on the
-# host (tests/.clang-tidy adds their headers), with the compile commands of the host build, and
-# then over the core, the DOS platform and the DOS test helpers as the DOS build compiles them
-# (both configured here when they are not). The files are checked side by side, each into a log
-# of its own, and the logs are printed whole one after another.
+# clang-tidy's checks of .clang-tidy over the core, the host platform, the PC model and the tests
+# built on the host (tests/.clang-tidy adds their headers), with the compile commands of the host
+# build, then over the core, the DOS platform and the DOS test helpers as the DOS build compiles
+# them, and over the Windows platform and its test helper as the Windows build compiles them,
+# where mingw-w64 is installed (each configured here when it is not). The files are checked side
+# by side, each into a log of its own, and the logs are printed whole one after another.
 set -euo pipefail
 source "$(dirname "$0")/skipping"
 tidy=$(command -v clang-tidy-14 || command -v clang-tidy || true)
@@ -16,14 +17,22 @@ dos_commands=build-dos/tidy-commands
 mkdir -p "$dos_commands"
 sed -e 's/ -fno-tree-loop-distribute-patterns//g' -e 's/ -mpreferred-stack-boundary=[0-9]*//g' \
   build-dos/compile_commands.json >"$dos_commands/compile_commands.json"
+windows_checks=()
+if command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1; then
+  cmake --preset windows >/dev/null
+  windows_checks=(platform/windows tests/windows)
+else
+  skip_part "the Windows platform's checks (mingw-w64 is not installed)"
+fi
 
-# Each check is a line "build<space>source file", the build host or dos.
+# Each check is a line "build<space>source file", the build host, dos or windows.
 mapfile -t checks < <(
-  find textfile normaliser console platform/host \
+  find textfile normaliser console platform/host platform/pc_model platform/words \
     tests/unit tests/end_to_end tests/support tests/injection tests/fuzz tests/differential \
     -type f -name '*.cpp' | sort | sed 's|^|host |'
   find textfile normaliser console platform/dos tests/dos -type f -name '*.cpp' | sort |
     sed 's|^|dos |'
+  [ ${#windows_checks[@]} -eq 0 ] || find "${windows_checks[@]}" -type f -name '*.cpp' | sort | sed 's|^|windows |'
 )
 logs=build/clang-tidy
 rm -rf "$logs"
@@ -37,6 +46,7 @@ printf '%s\n' "${checks[@]}" | xargs -P "$(nproc)" -I '{}' bash -c '
   log=$(log_of "$1 $2")
   commands=build
   [ "$1" = dos ] && commands=$dos_commands
+  [ "$1" = windows ] && commands=build-windows
   "$tidy" -p "$commands" --quiet "$2" >"$log" 2>&1 || : >"$log.failed"' bash '{}'
 failed=0
 for check in "${checks[@]}"; do
@@ -55,3 +65,4 @@ if [ $failed -ne 0 ]; then
   exit 1
 fi
 echo "${#checks[@]} files clean (the core once with each build)"
+end_stage
