@@ -12,6 +12,7 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows
 exe=$PWD/build-windows/zelmor.exe
 hold_file=$PWD/build-windows/hold_file.exe
+error_codes=$PWD/build-windows/error_codes.exe
 cmake --preset host >/dev/null
 cmake --build --preset host --target zelmor zelmor_differential_tests >/dev/null
 linux=$PWD/build/platform/host/zelmor
@@ -62,6 +63,14 @@ run_exe() {
   shift
   (cd "$folder" && wine "$exe" "$@" >"$out.report" 2>"$out.messages"; echo $? >"$out.status") || true
 }
+
+echo "--- Windows's error numbers as the program reports them"
+# DOS's own numbers pass unchanged, the device failures (19 to 31) go through the program's
+# critical-error handler to 150 and up, and the full disk's to 101.
+expected="2 2 3 3 5 5 6 6 17 17 32 32 19 150 21 152 29 160 31 162 39 101 112 101 183 5 123 3 206 3 1176 5"
+# shellcheck disable=SC2086
+found=$(wine "$error_codes" $(tr ' ' '\n' <<<"$expected" | sed -n 'p;n') | tr -d '\r' | paste -s -d ' ')
+expect "the error numbers" "$expected" "$found"
 
 echo "--- the line-rule fixtures"
 for fixture in tests/fixtures/*/; do
