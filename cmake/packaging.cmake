@@ -1,6 +1,6 @@
 # What `cmake --install` puts in place, and the Debian package `cpack -G DEB` makes of it: the
 # Linux program stripped, its manual page, copyright file and changelog as Debian lays them out,
-# and, when a built one is named, the DOS program.
+# its bash completion, and, when a built one is named, the DOS program.
 include(GNUInstallDirs)
 
 set(ZELMOR_DOS_PROGRAM "" CACHE FILEPATH "A built ZELMOR.COM to install beside the Linux program (none when empty)")
@@ -32,6 +32,10 @@ install(CODE "
   include(\"${PROJECT_SOURCE_DIR}/cmake/install_documents.cmake\")")
 install(FILES "${staging}/zelmor.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 install(FILES "${staging}/copyright" "${staging}/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+# Bash completion, where bash-completion looks for it under the prefix (loaded when zelmor is
+# first completed).
+install(FILES "${PROJECT_SOURCE_DIR}/completions/zelmor.bash" DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions"
+        RENAME zelmor)
 # Looked for at install time, so the DOS build may come after this one is configured.
 if(ZELMOR_DOS_PROGRAM)
   install(FILES "${ZELMOR_DOS_PROGRAM}" DESTINATION "${CMAKE_INSTALL_DATADIR}/zelmor" RENAME ZELMOR.COM OPTIONAL)

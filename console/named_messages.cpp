@@ -7,12 +7,25 @@ namespace {
 ByteView message_name;
 bool at_line_start;
 
-// A name's control codes are shown as glyphs, as the console shows a name: a line feed in it
-// ends no line.
-void put_name()
+// A warning names its line as "Line N ...": the name is followed by ":N: ", the place as compilers
+// and editors read it; any other message by ": ". The line's first characters are all at hand,
+// since every message line is written in one move.
+void put_name(const uint8_t* line, uint16_t count)
 {
     static const uint8_t separator[] = {':', ' '};
+    static const uint8_t line_word[] = {'L', 'i', 'n', 'e', ' '};
     platform::console_transcript(message_name.data, message_name.length, platform::ControlCodes::shown);
+    uint16_t digits_end = sizeof line_word;
+    if (count > sizeof line_word && __builtin_memcmp(line, line_word, sizeof line_word) == 0) {
+        while (digits_end < count && line[digits_end] >= '0' && line[digits_end] <= '9')
+            ++digits_end;
+    }
+    if (digits_end > sizeof line_word) {
+        platform::console_transcript(separator, 1, platform::ControlCodes::acted_on);
+        platform::console_transcript(line + sizeof line_word,
+                                     static_cast<uint16_t>(digits_end - sizeof line_word),
+                                     platform::ControlCodes::acted_on);
+    }
     platform::console_transcript(separator, sizeof separator, platform::ControlCodes::acted_on);
 }
 
@@ -28,7 +41,7 @@ uint16_t write_messages(TextFile& file)
             platform::console_transcript(
                 characters + start, static_cast<uint16_t>(i - start), platform::ControlCodes::acted_on);
             start = i;
-            put_name();
+            put_name(characters + i, static_cast<uint16_t>(count - i));
             at_line_start = false;
         }
         if (characters[i] == line_feed)

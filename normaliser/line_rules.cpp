@@ -2,6 +2,7 @@
 
 #include "normaliser/section_marker.h"
 #include "normaliser/stop.h"
+#include "textfile/byte_runs.h"
 #include "textfile/decimal_text.h"
 
 namespace {
@@ -46,6 +47,7 @@ void apply_line_rules(ByteView line, platform::LineNumber line_number, TextFile&
         rewrite_section_marker(line, temporary);
         return;
     }
-    temporary.write_line(line);
-    check_io(CheckedStep::plain_line);
+    // Every failure before this line stopped the pass: none is pending.
+    if (!temporary.write_line_at_hand(line))
+        check_io(CheckedStep::plain_line);
 }

@@ -76,16 +76,12 @@ void run_pass(TextFile& input, TextFile& temporary, TextFile& console)
     check_io(pass_lines(input, temporary, console));
 }
 
-void zelmor_main()
+namespace {
+
+// The steps of replace_file, laid into the normal run itself: on DOS, where nothing else calls
+// them, the program holds no call for them.
+[[gnu::always_inline]] inline void replace_in_place(ByteView word, TextFile& console)
 {
-    install_ctrl_c_and_critical_error_handlers();
-    console_init();
-
-    const ByteView word = dos::command_word(1);
-    if (!file_exists(word))
-        refuse_missing_file(word);
-    clear_screen();
-
     input_file.assign(word);
     input_file.open_read();
     check_io(CheckedStep::open_input);
@@ -98,7 +94,7 @@ void zelmor_main()
         temporary_file.open_write();
     check_io(CheckedStep::create_temporary);
 
-    run_pass(input_file, temporary_file, standard_output);
+    run_pass(input_file, temporary_file, console);
 
     // The input is erased only once the whole result is on disk beside it.
     input_file.close();
@@ -109,5 +105,24 @@ void zelmor_main()
     check_io(CheckedStep::erase_input);
     temporary_file.rename(word);
     check_io(CheckedStep::rename_temporary);
+}
+
+}
+
+void replace_file(ByteView word, TextFile& console)
+{
+    replace_in_place(word, console);
+}
+
+void zelmor_main()
+{
+    install_ctrl_c_and_critical_error_handlers();
+    console_init();
+
+    const ByteView word = dos::command_word(1);
+    if (!file_exists(word))
+        refuse_missing_file(word);
+    clear_screen();
+    replace_in_place(word, standard_output);
     stop_program(0, CheckedStep::none);
 }

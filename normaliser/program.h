@@ -12,3 +12,7 @@ void run_pass(TextFile& input, TextFile& temporary, TextFile& console);
 // step after which that failure is pending, or none once the input is at its end. A failure of
 // writing still stops the program where the line rules check it.
 CheckedStep pass_lines(TextFile& input, TextFile& temporary, TextFile& console);
+
+// The file named by word made normal in place, each step checked as a normal run checks it: from
+// its opening to the rename of the temporary file over it, the warnings going to console.
+void replace_file(ByteView word, TextFile& console);

@@ -1,6 +1,6 @@
-// The comparison lends the writer room of its own, as a platform lends a disk file room, so that
-// the written bytes gather there block after block and are compared in long runs, not a block at
-// a time.
+// A comparison as a device: the writer's buffer is a window moved along a gathering area block
+// after block, so that the written bytes gather there without a copy and are compared with the
+// named file's bytes in long runs, not a block at a time.
 #include "textfile/comparing_device.h"
 
 #include "platform/dos_services.h"

@@ -6,8 +6,28 @@
 #include "textfile/byte_runs.h"
 #include "textfile/control_characters.h"
 
-// The bytes that end a line's characters.
+// The line-end rules, here alone. A line's characters end at the first CR, LF or Ctrl-Z. A CR LF
+// is one line end, and so is a lone CR or LF; a Ctrl-Z ends the characters but stays in front of
+// the reader, where it ends the text.
 using LineEnds = byte_runs::ByteSet<carriage_return, line_feed, end_of_text>;
+
+// A CR last of the bytes at hand: whether an LF follows, only the next bytes can tell.
+constexpr uint8_t line_end_undecided = 0xFF;
+
+// The length of the line end at at (a byte that LineEnds contains, before end): 0 for a Ctrl-Z, 2
+// for a CR LF, 1 for a lone CR or LF, or line_end_undecided.
+inline uint8_t line_end_length(const uint8_t* at, const uint8_t* end)
+{
+    if (*at == end_of_text)
+        return 0;
+    if (*at == carriage_return) {
+        if (end - at < 2)
+            return line_end_undecided;
+        if (at[1] == line_feed)
+            return 2;
+    }
+    return 1;
+}
 
 // Whole lines of the bytes at hand in a file being read, taken one after another where they lie.
 // The scan is the caller's own record, so that a loop over lines keeps it in registers while it
@@ -88,14 +108,13 @@ private:
     {
         if (at == end)
             return false;
-        if (*at == end_of_text)
+        const uint8_t length = line_end_length(at, end);
+        if (length == line_end_undecided)
+            return false;
+        if (length == 0)
             return at != next && take_up_to(line, max, at, 0);
-        if (*at == carriage_return) {
-            if (end - at < 2)
-                return false;  // is an LF next? The bytes at hand cannot tell.
-            if (at[1] == line_feed)
-                return take_up_to_pair(line, length_up_to(max, at), at);
-        }
+        if (length == 2)
+            return take_up_to_pair(line, length_up_to(max, at), at);
         marks &= marks - 1;
         return take_up_to(line, max, at, 1);
     }

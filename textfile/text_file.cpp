@@ -52,8 +52,8 @@ bool ready_for(TextFile& file, TextFileState state, uint16_t refusal)
     return true;
 }
 
-// True when a byte waits at buffer_pos, refilling an empty buffer once.
-bool byte_available(TextFile& file)
+// True when a byte waits at buffer_pos, after refilling an empty buffer once.
+bool refill_if_empty(TextFile& file)
 {
     if (file.buffer_pos < file.buffer_end)
         return true;
@@ -70,28 +70,35 @@ LineScan scan_from(const TextFile& file)
     return LineScan{next, file.buffer_in_use + file.buffer_end, next, 0};
 }
 
-// Drops the rest of the line and its line end; a Ctrl-Z stays in front of the reader.
-void skip_line_end(TextFile& file)
+// Copies the line from buffer_pos on into spill, as far as max, and drops the rest of it and its
+// line end, refilling the buffer as it runs out: a word at a time to the line end, then its
+// length by the line-end rules. A Ctrl-Z stays in front of the reader. False when a refill failed
+// before max characters were copied.
+bool take_line_across(TextFile& file, ShortString& spill, uint8_t max, uint16_t& stored)
 {
-    // The common case first: a CR LF that lies whole in the buffer.
-    const uint8_t* next = file.buffer_in_use + file.buffer_pos;
-    if (file.buffer_end - file.buffer_pos >= 2 && next[0] == carriage_return && next[1] == line_feed) {
-        file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + 2);
-        return;
-    }
-    while (byte_available(file)) {
-        uint8_t byte = file.buffer_in_use[file.buffer_pos];
-        if (byte == end_of_text)
-            return;
-        ++file.buffer_pos;
-        if (byte == line_feed)
-            return;
-        if (byte == carriage_return) {
-            if (byte_available(file) && file.buffer_in_use[file.buffer_pos] == line_feed)
-                ++file.buffer_pos;
-            return;
+    stored = 0;
+    while (refill_if_empty(file)) {
+        const uint8_t* from = file.buffer_in_use + file.buffer_pos;
+        const auto run = static_cast<uint16_t>(file.buffer_end - file.buffer_pos);
+        const uint16_t at = byte_runs::find_first<LineEnds>(from, run);
+        const auto room = static_cast<uint16_t>(max - stored);
+        const uint16_t kept = at < room ? at : room;
+        byte_runs::copy(spill.text + stored, from, kept);
+        stored = static_cast<uint16_t>(stored + kept);
+        file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + at);
+        if (at == run)
+            continue;
+        const uint8_t length = line_end_length(from + at, from + run);
+        if (length != line_end_undecided) {
+            file.buffer_pos = static_cast<uint16_t>(file.buffer_pos + length);
+            return true;
         }
+        ++file.buffer_pos;
+        if (refill_if_empty(file) && file.buffer_in_use[file.buffer_pos] == line_feed)
+            ++file.buffer_pos;
+        return true;
     }
+    return pending_io_error == 0 || stored == max;
 }
 
 // The bytes that fill the buffer, each time it is written out, and the rest.
@@ -197,7 +204,7 @@ ByteView TextFile::next_line(ShortString& spill, uint8_t max)
     if (!ready_for(*this, TextFileState::input, file_not_open_for_input))
         return ByteView{spill.text, 0};
     // The common line: it and its line end lie whole in the bytes at hand, and are seen there.
-    if (byte_available(*this)) {
+    if (refill_if_empty(*this)) {
         LineScan scan = scan_from(*this);
         ByteView line;
         if (scan.take(line, max)) {
@@ -207,23 +214,12 @@ ByteView TextFile::next_line(ShortString& spill, uint8_t max)
             return line;
         }
     }
-    // A line that runs past them is copied, as far as max, before the buffer is refilled.
+    // A line that runs past them is copied, as far as max, while the buffer is refilled.
     uint16_t stored = 0;
-    while (stored < max && byte_available(*this)) {
-        // One run of the buffer, no longer than the room left in the line.
-        uint16_t run = static_cast<uint16_t>(buffer_end - buffer_pos);
-        if (run > max - stored)
-            run = static_cast<uint16_t>(max - stored);
-        const uint16_t taken = byte_runs::copy_until<LineEnds>(spill.text + stored, buffer_in_use + buffer_pos, run);
-        stored = static_cast<uint16_t>(stored + taken);
-        buffer_pos = static_cast<uint16_t>(buffer_pos + taken);
-        if (taken < run)
-            break;
-    }
+    const bool copied = take_line_across(*this, spill, max, stored);
     const ByteView line{spill.text, stored};
-    if (pending_io_error != 0)
+    if (!copied)
         return line;
-    skip_line_end(*this);
     if (flush_fn != nullptr)
         set_io_error(flush_fn(*this));
     return line;
@@ -249,7 +245,7 @@ bool TextFile::at_end()
 {
     if (!ready_for(*this, TextFileState::input, file_not_open_for_input))
         return true;
-    if (!byte_available(*this))
+    if (!refill_if_empty(*this))
         return true;
     return buffer_in_use[buffer_pos] == end_of_text;
 }

@@ -80,27 +80,41 @@ struct TextFile {
     void write_number(int32_t value, int16_t width);
     void end_line();
     // write_text with width 0, then end_line: a whole line in one move where it fits the room.
-    // The common line, which fits the buffer with its line end, is put here with no call.
+    // Nothing is written while a failure is pending.
     void write_line(ByteView text)
     {
+        if (pending_io_error == 0)
+            write_line_at_hand(text);
+    }
+    // The same with no failure pending, as in a pass that stops at every failure. True when the
+    // line fitted the buffer with its line end and was put here with no call, which cannot fail:
+    // only a line written apart needs its failure tested.
+    bool write_line_at_hand(ByteView text)
+    {
         const auto end = static_cast<uint32_t>(buffer_pos + text.length + line_end_size);
-        if (end >= line_limit || pending_io_error != 0) {
+        if (end >= line_limit) {
             write_line_apart(text);
-            return;
+            return false;
         }
         put_whole_line(text, end);
+        return true;
     }
     // write_line for every other line: across the buffer's end, to a device, or refused.
     void write_line_apart(ByteView text);
     // The text and CR LF in one move from buffer_pos on, where room for them lies before end.
     void put_whole_line(ByteView text, uint32_t end)
     {
-        uint8_t* room = buffer_in_use + buffer_pos;
+        const uint16_t before = buffer_pos;
+        uint8_t* room = buffer_in_use + before;
         byte_runs::copy(room, text.data, text.length);
-        room[text.length] = carriage_return;
-        room[text.length + 1] = line_feed;
+        // The line end in one store of its two bytes, in the order they lie in memory.
+        constexpr uint16_t line_end = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? carriage_return | line_feed << 8
+                                                                                : carriage_return << 8 | line_feed;
+        __builtin_memcpy(room + text.length, &line_end, sizeof line_end);
         buffer_pos = static_cast<uint16_t>(end);
-        hand_over_whole_blocks();
+        // The count changes only when the line ends in a later block than it began.
+        if ((before ^ buffer_pos) >= text_buffer_size)
+            hand_over_whole_blocks();
     }
     // The whole blocks put so far, counted for the platform; nothing where no room is lent, since
     // the file's own buffer is written out as soon as it holds a block.

@@ -1,4 +1,5 @@
 #include "platform/host/check_word.h"
+#include "platform/host/fix_word.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/pc/screen_start.h"
 #include "platform/host/process.h"
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
         return host::answer(word);
     if (host::is_check_word(argc, argv))
         host::run_check(argc, argv);
+    if (host::is_fix_word(argc, argv))
+        host::run_fix(argc, argv);
     host::set_arguments(argc, argv);
     host::catch_signals();
     host::start_screen();

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/console_transcript.h"
 #include "platform/dos_services.h"
 #include "platform/host/files/file_output.h"
 #include "platform/host/host_signals.h"
+#include "platform/host/name_list.h"
 #include "platform/host/posix_calls.h"
 #include "platform/host/process.h"
 #include "platform/host/terminal/console_log.h"
@@ -18,6 +20,9 @@ namespace {
 
 int argument_count;
 char** argument_values;
+
+const char* report_name;  // the name a stop report is told for, or null
+bool report_begun;
 
 constexpr int most_terminate_actions = 8;
 void (*terminate_actions[most_terminate_actions])();
@@ -66,6 +71,11 @@ void set_arguments(int count, char** values)
     argument_values = values;
 }
 
+void name_stop_report(const char* name)
+{
+    report_name = name;
+}
+
 void at_terminate(void (*action)())
 {
     if (terminate_action_count < most_terminate_actions)
@@ -103,6 +113,14 @@ ByteView command_word(uint16_t n)
 void direct_console_output(uint8_t character)
 {
     host::at_dos_call();
+    if (report_name != nullptr) {
+        if (!report_begun) {
+            report_begun = true;
+            host::begin_named_message(report_name);
+        }
+        platform::console_transcript(&character, 1, platform::ControlCodes::acted_on);
+        return;
+    }
     host::finish_console_log();
     host::hold_terminal_for_report();
     // A standard output that cannot take it (a reader that has gone, say) loses the character.

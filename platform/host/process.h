@@ -15,6 +15,10 @@ void set_arguments(int count, char** values);
 // An argument as the program takes a word: its bytes up to the zero, at most UINT16_MAX of them.
 ByteView view_of(const char* text);
 
+// From now on the stop report goes with the messages to standard error, after the name and ": ",
+// as a file's messages are named where no screen is shown. The name must outlast the process.
+void name_stop_report(const char* name);
+
 // A function to run when the process ends (the terminal's settings back, say), last added first.
 void at_terminate(void (*action)());
 

@@ -51,7 +51,8 @@ void run_check(int count, wchar_t** values)
         ++next;
     host::CheckStatus status = host::CheckStatus::all_normalised;
     for (; next < count; ++next) {
-        const CheckVerdict verdict = check_file(argument_bytes(values[next]));
+        const ByteView name = argument_bytes(values[next]);
+        const CheckVerdict verdict = check_file(name, name);
         // The file's warnings come before its name where both streams go to one place.
         write_console_log();
         if (verdict == CheckVerdict::would_change)

@@ -8,7 +8,7 @@
 //   limits, the marker spellings.
 // - Stops and refusals: a missing file, a read-only one, a directory, no argument.
 // - A large file, when ZELMOR_DIFFERENTIAL_LARGE_FILE names one (the benchmark's input).
-// - --check against a normal run of this build, over the random files and the large file.
+// - --check and --fix against a normal run of this build, over the random files and the large file.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -21,6 +21,7 @@
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 #include "support/section_marker_rows.h"
+#include "support/warning_text.h"
 
 namespace {
 
@@ -200,27 +201,34 @@ TEST_F(Differential, RandomFilesGiveTheSameOutcome)
     }
 }
 
-// --check with this build against a normal run of it: the file is listed exactly when the run
-// changes its bytes, and the warnings are the run's, each after the name. Gives the run's result.
+// --check and --fix with this build against a normal run of it: the check lists the file exactly
+// when the run changes its bytes, the fix makes the run's bytes and lists it then, leaving a file
+// the run would not change as it was, and both give the run's warnings, each named. Gives the
+// run's result.
 std::string expect_check_agrees(const std::string& what, const std::string& bytes)
 {
     static const ScratchFolder folder;
     write_file(folder / "f.txt", bytes);
+    write_file(folder / "fixed.txt", bytes);
+    struct stat before {};
+    stat((folder / "fixed.txt").c_str(), &before);
     const RunResult check = run_program(ZELMOR_BINARY, {"--check", "f.txt"}, folder.path());
     EXPECT_EQ(read_file(folder / "f.txt"), bytes) << what << ": the check changed the file";
+    const RunResult fix = run_program(ZELMOR_BINARY, {"--fix", "fixed.txt"}, folder.path());
     const RunResult run = run_program(ZELMOR_BINARY, {"f.txt"}, folder.path());
     EXPECT_EQ(run.exit_status, 0) << what;
     std::string result = read_file(folder / "f.txt");
     const bool changed = result != bytes;
-    std::string named;
-    for (size_t start = 0; start < run.standard_error.size();) {
-        const size_t end = run.standard_error.find('\n', start) + 1;
-        named += "f.txt: " + run.standard_error.substr(start, end - start);
-        start = end;
-    }
     EXPECT_EQ(check.exit_status, changed ? 1 : 0) << what;
     EXPECT_EQ(check.standard_output, changed ? "f.txt\n" : "") << what;
-    EXPECT_EQ(check.standard_error, named) << what;
+    EXPECT_EQ(check.standard_error, named_warnings("f.txt", run.standard_error)) << what;
+    EXPECT_EQ(read_file(folder / "fixed.txt"), result) << what;
+    EXPECT_EQ(fix.exit_status, 0) << what;
+    EXPECT_EQ(fix.standard_output, changed ? "fixed.txt\n" : "") << what;
+    EXPECT_EQ(fix.standard_error, named_warnings("fixed.txt", run.standard_error)) << what;
+    struct stat after {};
+    stat((folder / "fixed.txt").c_str(), &after);
+    EXPECT_EQ(after.st_ino == before.st_ino, !changed) << what << ": replaced exactly when changed";
     return result;
 }
 

@@ -14,6 +14,7 @@
 
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
+#include "support/seen_file.h"
 #include "support/tmux_terminal.h"
 #include "support/warning_text.h"
 
@@ -29,7 +30,7 @@ struct CheckRow {
     const char* name;
     std::string bytes;
     Listed listed;
-    std::string warnings;  // what standard error shows after "f.txt: " on each line
+    std::string warnings;  // what standard error shows
 };
 
 const CheckRow check_rows[] = {
@@ -37,7 +38,7 @@ const CheckRow check_rows[] = {
     {"empty", "", Listed::no, ""},
     {"a comment", "!c\r\nvalue\r\n", Listed::yes, ""},
     {"a trailing blank", "value \r\n", Listed::yes, ""},
-    {"a line too long", "value\r\n" + long_line + "\r\n", Listed::yes, too_long_warning(2)},
+    {"a line too long", "value\r\n" + long_line + "\r\n", Listed::yes, named_warning("f.txt", 2) + "\n"},
     {"a comment too long is no warning", "!" + long_line + "\r\n", Listed::yes, ""},
     {"a section marker", "[ 1 ]\r\n", Listed::yes, ""},
     {"a marker dropped", "[x]\r\n", Listed::yes, ""},
@@ -59,7 +60,7 @@ const CheckRow check_rows[] = {
      [] {
          std::string text;
          for (int i = 1; i <= 300; ++i)
-             text += (i == 1 ? "" : "\nf.txt: ") + too_long_warning(i);
+             text += named_warning("f.txt", i) + "\n";
          return text;
      }()},
 };
@@ -72,7 +73,7 @@ TEST(CheckWord, TellsWhetherARunWouldChangeTheFile)
         const RunResult run = run_zelmor({"--check", "f.txt"}, folder.path());
         EXPECT_EQ(run.exit_status, row.listed == Listed::yes ? 1 : 0) << row.name;
         EXPECT_EQ(run.standard_output, row.listed == Listed::yes ? "f.txt\n" : "") << row.name;
-        EXPECT_EQ(run.standard_error, row.warnings.empty() ? "" : "f.txt: " + row.warnings + "\n") << row.name;
+        EXPECT_EQ(run.standard_error, row.warnings) << row.name;
         EXPECT_EQ(read_file(folder / "f.txt"), row.bytes) << row.name;
     }
 }
@@ -147,12 +148,12 @@ TEST(CheckWord, ListsTheFilesThatWouldChangeInTheirOrder)
          {"long.txt", "good.txt", "./long.txt"},
          1,
          "long.txt\n./long.txt\n",
-         "long.txt: " + too_long_warning(1) + "\n./long.txt: " + too_long_warning(1) + "\n"},
+         named_warning("long.txt", 1) + "\n" + named_warning("./long.txt", 1) + "\n"},
         {"a missing one wins over a change",
          {"bad.txt", "missing.txt", "long.txt"},
          2,
          "bad.txt\nlong.txt\n",
-         "missing.txt: Could not locate\nlong.txt: " + too_long_warning(1) + "\n"},
+         "missing.txt: Could not locate\n" + named_warning("long.txt", 1) + "\n"},
         {"a missing one among normalised ones", {"good.txt", "missing.txt"}, 2, "", "missing.txt: Could not locate\n"},
         {"-- ends the words", {"--", "--odd"}, 1, "--odd\n", ""},
         {"a word with a dash is a name without --", {"--odd", "bad.txt"}, 1, "--odd\nbad.txt\n", ""},
@@ -183,7 +184,7 @@ TEST(CheckWord, KeepsTheOrderOnASharedStream)
     write_file(folder / "bad.txt", would_change);
     const RunResult run = run_script("\"$1\" --check long.txt bad.txt missing.txt long.txt 2>&1", folder.path());
     EXPECT_EQ(run.exit_status, 2);
-    const std::string warning = "long.txt: " + too_long_warning(1) + "\n";
+    const std::string warning = named_warning("long.txt", 1) + "\n";
     EXPECT_EQ(run.standard_output,
               warning + "long.txt\nbad.txt\nmissing.txt: Could not locate\n" + warning + "long.txt\n");
 }
@@ -203,21 +204,6 @@ TEST(CheckWord, IsAWordOnlyAsTheFirstArgument)
     EXPECT_EQ(read_file(folder / "f.txt"), "value\r\n");
     run = run_zelmor({"--CHECK", "f.txt"}, folder.path());
     EXPECT_EQ(run.standard_error, "Could not locate --CHECK\n");
-}
-
-struct Seen {
-    std::string bytes;
-    struct stat status;
-};
-
-// The status before the bytes: the test's own read would change the access time.
-Seen seen(const std::string& path)
-{
-    Seen file{"", {}};
-    lstat(path.c_str(), &file.status);
-    if (S_ISREG(file.status.st_mode))
-        file.bytes = read_file(path);
-    return file;
 }
 
 void expect_unchanged(const Seen& before, const Seen& after, const std::string& name)
@@ -285,7 +271,7 @@ TEST(CheckWord, LeavesTheScreenAndShowsNamesAsGlyphs)
     EXPECT_EQ(run.exit_status, 1);
     ASSERT_GE(run.rows.size(), 3u);
     EXPECT_EQ(run.rows[0], "shown before");
-    EXPECT_EQ(run.rows[1], "we☺ird◙←[2J.txt: " + too_long_warning(1));
+    EXPECT_EQ(run.rows[1], named_warning("we☺ird◙←[2J.txt", 1));
     EXPECT_EQ(run.rows[2], "we☺ird◙←[2J.txt");
 }
 

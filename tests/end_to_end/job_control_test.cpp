@@ -16,9 +16,10 @@
 
 namespace {
 
-// Long enough, with a warning for every other line, that the run is still drawing warnings long
-// after its first one has been seen.
+// A warning for every other line, and each read of the file slowed, so that the run is still
+// drawing warnings long after its first one has been seen, however fast the machine.
 constexpr int line_pairs = 100000;
+const std::string slowed_reads = "read@jobs.txt:1:slow";
 constexpr int stopped_status = 128 + 20;  // SIGTSTP
 constexpr int quit_status = 128 + 3;      // SIGQUIT
 const std::string long_line(70, 'x');
@@ -66,7 +67,7 @@ protected:
     // Starts the run and waits until it is drawing its warnings.
     void start_run()
     {
-        terminal.type(std::string(ZELMOR_BINARY) + " jobs.txt");
+        terminal.type(std::string(ZELMOR_INJECTION_BINARY) + " " + slowed_reads + " report.txt jobs.txt");
         terminal.press("Enter");
         ASSERT_TRUE(terminal.wait_for_text("too long")) << "the run showed no warning";
     }
@@ -141,7 +142,7 @@ TEST(StoppedOutput, TerminationRequestEndsTheRun)
     ScratchFolder folder;
     write_file(folder / "jobs.txt", job_input());
     TmuxTerminal terminal(80, 24);
-    terminal.start_zelmor({"jobs.txt"}, folder.path());
+    terminal.start(ZELMOR_INJECTION_BINARY, {slowed_reads, folder / "report.txt", "jobs.txt"}, folder.path());
     const pid_t pid = terminal.program_pid();
     ASSERT_TRUE(terminal.wait_for_text("too long")) << "the run showed no warning";
     terminal.press("C-s");
@@ -167,6 +168,29 @@ TEST(StoppedOutput, TerminationRequestEndsTheRun)
     TerminalRun run = terminal.finish();
     EXPECT_EQ(run.exit_status, 255);
     EXPECT_EQ(read_file(folder / "jobs.txt"), job_input());
+}
+
+// Two warnings at once, then none for a long while: the second is shown while the run goes on, in
+// a frame drawn when it is due rather than at the next warning or the end.
+TEST(DrawnFrames, ALastWarningShowsWhileTheRunGoesOn)
+{
+    if (!TmuxTerminal::available())
+        GTEST_SKIP() << "tmux is not installed: the terminal tests need it (scripts/packages)";
+    ScratchFolder folder;
+    std::string text = long_line + "\r\n" + long_line + "\r\n";
+    for (int i = 0; i < 1000000; ++i)
+        text += "keep\r\n";
+    write_file(folder / "jobs.txt", text);
+    TmuxTerminal terminal(80, 24);
+    terminal.start(ZELMOR_INJECTION_BINARY, {slowed_reads, folder / "report.txt", "jobs.txt"}, folder.path());
+    const pid_t pid = terminal.program_pid();
+    ASSERT_TRUE(terminal.wait_for_text(too_long_warning(2))) << "the second warning was never shown";
+    EXPECT_EQ(kill(pid, 0), 0) << "the run had ended before the warning was shown";
+    TerminalRun run = terminal.finish();
+    EXPECT_EQ(run.exit_status, 0);
+    ASSERT_GE(run.rows.size(), 2U);
+    EXPECT_EQ(run.rows[0], too_long_warning(1));
+    EXPECT_EQ(run.rows[1], too_long_warning(2));
 }
 
 }

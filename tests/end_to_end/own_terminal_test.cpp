@@ -64,19 +64,13 @@ public:
 
     pid_t start(const std::string& folder, const std::string& argument)
     {
-        pid_ = start_child([&] {
-            setsid();
-            ioctl(terminal_, TIOCSCTTY, 0);
-            for (int fd = 0; fd <= 2; ++fd)
-                dup2(terminal_, fd);
-            close(master_);
-            setenv("TERM", "xterm", 1);
-            setenv("LC_ALL", "C.UTF-8", 1);
-            if (chdir(folder.c_str()) != 0)
-                _exit(126);
-            execl(ZELMOR_BINARY, ZELMOR_BINARY, argument.c_str(), static_cast<char*>(nullptr));
-        });
-        return pid_;
+        return start_words(folder, {ZELMOR_BINARY, argument});
+    }
+
+    // The same with every read of the file slowed: a run that lasts, however fast the machine.
+    pid_t start_slowed(const std::string& folder, const std::string& argument)
+    {
+        return start_words(folder, {ZELMOR_INJECTION_BINARY, "read@" + argument + ":1:slow", "report.txt", argument});
     }
 
     OwnRun finish(Reading reading, milliseconds answer_delay, const std::string& typed_first = "",
@@ -144,6 +138,30 @@ public:
     }
 
 private:
+    // Runs the program the first word names, with the others as its words, on the terminal.
+    pid_t start_words(const std::string& folder, const std::vector<std::string>& words)
+    {
+        // Made before the child starts, which allocates nothing.
+        std::vector<char*> arguments;
+        arguments.reserve(words.size() + 1);
+        for (const std::string& word : words)
+            arguments.push_back(const_cast<char*>(word.c_str()));
+        arguments.push_back(nullptr);
+        pid_ = start_child([&] {
+            setsid();
+            ioctl(terminal_, TIOCSCTTY, 0);
+            for (int fd = 0; fd <= 2; ++fd)
+                dup2(terminal_, fd);
+            close(master_);
+            setenv("TERM", "xterm", 1);
+            setenv("LC_ALL", "C.UTF-8", 1);
+            if (chdir(folder.c_str()) != 0)
+                _exit(126);
+            execv(arguments[0], arguments.data());
+        });
+        return pid_;
+    }
+
     // Types bytes as fast as the terminal takes them, each write a start of an answer that never ends.
     void flood_until(const std::atomic<bool>& done)
     {
@@ -271,7 +289,7 @@ TEST(OwnTerminal, BlockedOutputStillEndsOnRequest)
             text += long_line + "\r\nkeep \r\n";
         write_file(folder / "f.txt", text);
         OwnTerminal terminal;
-        const pid_t pid = terminal.start(folder.path(), "f.txt");
+        const pid_t pid = terminal.start_slowed(folder.path(), "f.txt");
         std::this_thread::sleep_for(milliseconds(300));
         kill(pid, signal_number);
         const OwnRun run = terminal.finish(Reading::never_read, milliseconds(-1));

@@ -15,6 +15,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -23,7 +24,7 @@
 
 namespace {
 
-enum class FaultKind { error, shortened, signal };
+enum class FaultKind { error, shortened, signal, slowed };
 
 struct NamedFault {
     const char* name;
@@ -50,6 +51,9 @@ const NamedFault named_faults[] = {
     {"SIGHUP", FaultKind::signal, SIGHUP},
     // Stops the whole program just before the call, until a SIGCONT: a race made certain.
     {"SIGSTOP", FaultKind::signal, SIGSTOP},
+    // Every matching call from the turn on waits this many milliseconds first: a run made long,
+    // however fast the machine, and otherwise the same.
+    {"slow", FaultKind::slowed, 100},
 };
 
 struct Plan {
@@ -132,6 +136,8 @@ const NamedFault* fault_for_locked(const char* call, const std::string& target, 
         (!plan.target.empty() && plan.target != target))
         return nullptr;
     long& seen = on_helper ? helper_turns_seen : turns_seen;
+    if (plan.fault->kind == FaultKind::slowed)
+        return ++seen >= plan.turn ? plan.fault : nullptr;
     if (++seen != plan.turn || (on_helper && plan.fault->kind == FaultKind::signal))
         return nullptr;
     fired = true;
@@ -151,7 +157,11 @@ const NamedFault* fault_for(const char* call, const std::string& target)
     pthread_mutex_lock(&plan_lock);
     const NamedFault* fault = fault_for_locked(call, target, on_helper);
     pthread_mutex_unlock(&plan_lock);
-    return fault;
+    if (fault == nullptr || fault->kind != FaultKind::slowed)
+        return fault;
+    const struct timespec wait = {0, fault->value * 1000000L};
+    nanosleep(&wait, nullptr);
+    return nullptr;
 }
 
 bool fails(const NamedFault* fault)

@@ -2,6 +2,7 @@
 #include "injection/injected_calls.h"
 #include "normaliser/program.h"
 #include "platform/host/check_word.h"
+#include "platform/host/fix_word.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/pc/screen_start.h"
 #include "platform/host/process.h"
@@ -22,6 +23,10 @@ int main(int argc, char** argv)
     if (host::is_check_word(argc - 2, argv + 2)) {
         injection::enter_run();
         host::run_check(argc - 2, argv + 2);
+    }
+    if (host::is_fix_word(argc - 2, argv + 2)) {
+        injection::enter_run();
+        host::run_fix(argc - 2, argv + 2);
     }
     host::set_arguments(argc - 2, argv + 2);
     host::catch_signals();

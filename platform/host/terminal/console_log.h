@@ -3,10 +3,12 @@
 namespace host {
 
 // Writes out the message lines held back for standard error, unless it is a terminal that another
-// run holds. Called before each transfer to or from a file, so the log keeps the program's order.
+// run holds, and draws the screen if a frame is owed and due. Called before each transfer to or
+// from a file, so the log keeps the program's order.
 void write_console_log();
 
-// The same, waiting for the terminal if need be: before the stop report and at the end.
+// The same, waiting for the terminal if need be, and the screen drawn as it stands, owed or
+// not yet due: before the stop report and at the end.
 void finish_console_log();
 
 // Before each character of the stop report: where standard output is a terminal too and the run

@@ -2,8 +2,9 @@
 // error is the terminal that shows the screen, the screen alone shows it. Several whole lines may
 // share a write, held back only until the program next touches a file or ends, so a log shared by
 // several runs never gets a line torn apart and still sees the messages in their order. A terminal
-// that shows no screen of this run gets the lines while no other run holds it, and they wait
-// meanwhile: at the end, or when the lines held back fill their batch, the run waits its turn.
+// that shows no screen of this run gets the lines in the same batches, each while no other run
+// holds it, and they wait meanwhile: at the end, or when the lines held back fill their batch,
+// the run waits its turn.
 #include "platform/console_transcript.h"
 
 #include <string.h>
@@ -82,7 +83,6 @@ void put_line(const uint8_t* text, uint16_t length, bool line_end)
     if (line_end)
         shown[used++] = '\n';
     memcpy(room_in_batch(used), shown, used);
-    write_batch(BatchWait::if_free);
 }
 
 // Holds the characters up to end back for the line they begin or go on: a message longer than the
@@ -147,11 +147,13 @@ namespace host {
 void write_console_log()
 {
     write_batch(BatchWait::if_free);
+    draw_owed_screen(OwedFrame::when_due);
 }
 
 void finish_console_log()
 {
     write_batch(BatchWait::until_free);
+    draw_owed_screen(OwedFrame::now);
 }
 
 void hold_terminal_for_report()

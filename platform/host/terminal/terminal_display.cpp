@@ -1,14 +1,19 @@
 // Draws the adapter model on the terminal. The terminal never wraps by itself (its own wrap is
 // deferred, the PC's is not): every cell is put in place, and the model alone decides the layout.
 //
+// The screen is drawn when a frame is due, not at every change: the model's changes in between
+// are owed, scrolls of the whole screen counted, and a frame draws only the rows that differ
+// from what the terminal shows.
+//
 // Parts: the display's state, one record (what the terminal shows as drawn, the output on its
-// way there, what is owed when the terminal is next taken); the output buffer and the cells'
-// drawing; holding the terminal (a screen that stands apart from the user's is drawn whole when
-// the terminal is taken); the adapter's events; pausing and ending.
+// way there, what is owed when the terminal is next taken or the next frame is due); the output
+// buffer and the cells' drawing; holding the terminal (a screen that stands apart from the
+// user's is drawn whole when the terminal is taken); the adapter's events; pausing and ending.
 #include "platform/host/terminal/terminal_display.h"
 
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
 
 #include "platform/host/files/replacement.h"
 #include "platform/host/process.h"
@@ -23,8 +28,12 @@ using host::terminal_colours;
 using host::TerminalTake;
 
 constexpr size_t most_cells = host::video_memory_size / 2;
-constexpr uint32_t unknown_cell = 0xFFFFFFFF;
+constexpr size_t most_rows = 256;
+constexpr size_t cell_bytes = 2;  // the character, then its attribute, as video memory holds them
 constexpr int unknown = -1;
+// A frame at most every this many milliseconds: a person sees no more, and a run with many
+// warnings spends its time on the file, not on the terminal.
+constexpr long frame_interval_ms = 40;
 constexpr uint8_t blank = ' ';
 constexpr uint8_t bright = 0x08;
 constexpr int foreground_base = 30;
@@ -32,11 +41,12 @@ constexpr int bright_foreground_base = 90;
 constexpr int background_base = 40;
 // The PC numbers its colours blue, green, red; the terminal red, green, blue.
 constexpr uint8_t terminal_colour_of[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr uint32_t blank_cell = blank | terminal_colours << 8;
 
-// What the terminal shows, as far as the display knows.
+// What the terminal shows, as far as the display knows: the cells of each known row, in the
+// model's layout; a row not known is drawn whole.
 struct Drawn {
-    uint32_t cells[most_cells];
+    uint8_t cells[cell_bytes * most_cells];
+    bool row_known[most_rows];
     uint8_t columns;  // the model's size the cells were drawn for
     uint8_t rows;
     int cursor_row;
@@ -61,6 +71,13 @@ struct DisplayState {
     bool fresh_line_needed;
     // The terminal was given back to wait for the run's turn: it is not taken again before the turn is.
     bool waited_for_turn;
+    // The model changed since the last frame, which was drawn at last_frame_ms.
+    bool frame_owed;
+    long last_frame_ms;
+    // Lines the whole screen (of scroll_rows rows) scrolled up since the last frame: drawn holds
+    // the cells as they stand once the terminal has scrolled as many.
+    int scroll_owed;
+    int scroll_rows;
     // What is on its way to the terminal, written out whole.
     uint8_t output[output_size];
     size_t output_length;
@@ -84,17 +101,41 @@ void send(const char* text)
     display.output_length += length;
 }
 
+long milliseconds_now()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+// The rows that hold count cells from first on are drawn whole in the next frame.
 void forget(size_t first, size_t count)
 {
-    for (size_t i = first; i < first + count && i < most_cells; ++i)
-        display.drawn.cells[i] = unknown_cell;
+    const size_t columns = display.drawn.columns > 0 ? display.drawn.columns : 1;
+    for (size_t row = first / columns; row < most_rows && row * columns < first + count; ++row)
+        display.drawn.row_known[row] = false;
+}
+
+void forget_all()
+{
+    memset(display.drawn.row_known, 0, sizeof display.drawn.row_known);
+}
+
+// Every cell as the model holds it now, every row known: the terminal is taken to show them.
+void take_as_drawn(const host::ShownScreen& screen)
+{
+    const size_t cells = static_cast<size_t>(screen.columns) * screen.rows;
+    memcpy(display.drawn.cells, screen.cells, cell_bytes * (cells < most_cells ? cells : most_cells));
+    memset(display.drawn.row_known, 1, sizeof display.drawn.row_known);
+    display.drawn.columns = screen.columns;
+    display.drawn.rows = screen.rows;
 }
 
 void move_to(int row, int column)
 {
     if (row == display.drawn.cursor_row && column == display.drawn.cursor_column)
         return;
-    char command[24];
+    char command[32];  // room for any two numbers
     snprintf(command, sizeof command, "\x1B[%d;%dH", row + 1, column + 1);
     send(command);
     display.drawn.cursor_row = row;
@@ -147,12 +188,6 @@ void scroll_terminal(int lines)
     scroll_at(display.terminal.rows - 1, lines);
 }
 
-// A cell of the model as the drawn copy keeps it: character and attribute in one number.
-uint32_t cell_at(const host::ShownScreen& screen, size_t index)
-{
-    return static_cast<uint32_t>(screen.cells[2 * index] | screen.cells[2 * index + 1] << 8);
-}
-
 // The user's screen goes up into the scrollback, whole; the terminal is blank after it, also where
 // it is larger than the model.
 void scroll_away_user_screen()
@@ -161,8 +196,12 @@ void scroll_away_user_screen()
     const host::ShownScreen screen = host::shown_screen();
     display.drawn.columns = screen.columns;
     display.drawn.rows = screen.rows;
-    for (size_t i = 0; i < most_cells; ++i)
-        display.drawn.cells[i] = blank_cell;
+    for (size_t i = 0; i < most_cells; ++i) {
+        display.drawn.cells[cell_bytes * i] = blank;
+        display.drawn.cells[cell_bytes * i + 1] = terminal_colours;
+    }
+    memset(display.drawn.row_known, 1, sizeof display.drawn.row_known);
+    display.scroll_owed = 0;
 }
 
 // A cursor row of the terminal below the model's last row is brought up to it by scrolling the
@@ -202,30 +241,67 @@ bool hold(TerminalTake take)
     return true;
 }
 
+// The scrolls of the whole screen since the last frame, at most a screenful: what scrolls
+// further comes in blank and is drawn with the rows.
+void scroll_as_owed()
+{
+    const int lines = display.scroll_owed < display.scroll_rows ? display.scroll_owed : display.scroll_rows;
+    display.scroll_owed = 0;
+    if (lines <= 0)
+        return;
+    if (display.scroll_rows == display.terminal.rows) {
+        scroll_terminal(lines);
+        return;
+    }
+    char region[24];
+    snprintf(region, sizeof region, "\x1B[1;%dr", display.scroll_rows);
+    send(region);
+    display.drawn.cursor_row = unknown;
+    scroll_at(display.scroll_rows - 1, lines);
+    send("\x1B[r");
+    display.drawn.cursor_row = unknown;
+}
+
+// One row's cells where they differ from what the terminal shows, or all of them where it is not
+// known; afterwards the row is known.
+void draw_row(const host::ShownScreen& screen, int row, int columns)
+{
+    const size_t start = cell_bytes * static_cast<size_t>(row) * screen.columns;
+    const uint8_t* model = screen.cells + start;
+    uint8_t* drawn = display.drawn.cells + start;
+    const size_t bytes = cell_bytes * static_cast<size_t>(columns);
+    const bool known = display.drawn.row_known[row];
+    if (known && memcmp(model, drawn, bytes) == 0)
+        return;
+    for (int column = 0; column < columns; ++column) {
+        const uint8_t* cell = model + cell_bytes * column;
+        if (known && cell[0] == drawn[cell_bytes * column] && cell[1] == drawn[cell_bytes * column + 1])
+            continue;
+        move_to(row, column);
+        use_attribute(cell[1]);
+        send(host::glyph_of(cell[0]));
+        // In its last column the terminal's cursor stays put; say where it is before the next cell.
+        display.drawn.cursor_column = column + 1 < display.terminal.columns ? column + 1 : unknown;
+    }
+    memcpy(drawn, model, bytes);
+    display.drawn.row_known[row] = true;
+}
+
+// A frame: the owed scrolls, the rows that changed, the cursor.
 void draw_held()
 {
     const host::ShownScreen screen = host::shown_screen();
     if (screen.columns != display.drawn.columns || screen.rows != display.drawn.rows) {
-        forget(0, most_cells);
+        forget_all();
+        display.scroll_owed = 0;
         display.drawn.columns = screen.columns;
         display.drawn.rows = screen.rows;
     }
+    scroll_as_owed();
     const int rows = shown_rows(screen);
     const int columns = shown_columns(screen);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const size_t index = static_cast<size_t>(row) * screen.columns + static_cast<size_t>(column);
-            const uint32_t cell = cell_at(screen, index);
-            if (display.drawn.cells[index] == cell)
-                continue;
-            move_to(row, column);
-            use_attribute(static_cast<uint8_t>(cell >> 8));
-            send(host::glyph_of(static_cast<uint8_t>(cell)));
-            display.drawn.cells[index] = cell;
-            // In its last column the terminal's cursor stays put; say where it is before the next cell.
-            display.drawn.cursor_column = column + 1 < display.terminal.columns ? column + 1 : unknown;
-        }
-    }
+    for (int row = 0; row < rows && static_cast<size_t>(row) < most_rows; ++row)
+        draw_row(screen, row, columns);
     if (screen.columns > 0) {
         const int cursor_row = screen.cursor / screen.columns;
         const int cursor_column = screen.cursor % screen.columns;
@@ -233,19 +309,40 @@ void draw_held()
             move_to(cursor_row, cursor_column);
     }
     send_waiting_output();
+    display.frame_owed = false;
+    display.last_frame_ms = milliseconds_now();
+}
+
+// What the terminal has not been sent yet is forgotten: where scrolls were owed, the terminal
+// never scrolled, so none of its rows is known.
+void drop_waiting_output()
+{
+    display.output_length = 0;
+    if (display.scroll_owed > 0) {
+        forget_all();
+        display.scroll_owed = 0;
+    }
 }
 
 // Draws when the terminal is free: another run's turn is never waited for in the middle of a run.
-void draw_changes()
+void draw_now()
 {
     if (hold(TerminalTake::try_once))
         draw_held();
 }
 
-// The terminal scrolls by itself when the whole model moves up one row (within a scrolling region
-// of the model's rows when the terminal has more); any other change of a window is drawn cell by
-// cell. The row that comes in is drawn with its colours stated, whatever the terminal fills a new
-// row with. A clear of the whole screen scrolls the user's screen away.
+// The model changed: drawn now when a frame is due, or else owed until one is.
+void draw_changes()
+{
+    display.frame_owed = true;
+    if (milliseconds_now() - display.last_frame_ms >= frame_interval_ms)
+        draw_now();
+}
+
+// The terminal scrolls by itself when the whole model moves up (within a scrolling region of the
+// model's rows when the terminal has more), as many rows as it moved since the last frame, in the
+// next frame; any other change of a window is drawn cell by cell. The row that comes in is drawn with its colours
+// stated, whatever the terminal fills a new row with. A clear of the whole screen scrolls the user's screen away.
 void scrolled_up(uint8_t lines, bios::Window window)
 {
     const host::ShownScreen screen = host::shown_screen();
@@ -260,23 +357,17 @@ void scrolled_up(uint8_t lines, bios::Window window)
             display.redraw_whole = true;
         return;
     }
-    if (held && lines == 1 && whole_screen && screen.rows <= display.terminal.rows &&
+    if (held && lines < screen.rows && whole_screen && screen.rows <= display.terminal.rows &&
         screen.columns <= display.terminal.columns && screen.columns == display.drawn.columns &&
-        screen.rows == display.drawn.rows) {
-        if (screen.rows == display.terminal.rows) {
-            scroll_terminal(1);
-        } else {
-            char region[24];
-            snprintf(region, sizeof region, "\x1B[1;%dr", screen.rows);
-            send(region);
-            display.drawn.cursor_row = unknown;
-            scroll_at(screen.rows - 1, 1);
-            send("\x1B[r");
-            display.drawn.cursor_row = unknown;
-        }
-        const size_t kept = static_cast<size_t>(screen.rows - 1) * screen.columns;
-        memmove(display.drawn.cells, display.drawn.cells + screen.columns, kept * sizeof display.drawn.cells[0]);
-        forget(kept, screen.columns);
+        screen.rows == display.drawn.rows && static_cast<size_t>(screen.rows) <= most_rows) {
+        // More than a screenful scrolls every row away all the same.
+        display.scroll_owed = display.scroll_owed + lines < screen.rows ? display.scroll_owed + lines : screen.rows;
+        display.scroll_rows = screen.rows;
+        const size_t kept_rows = static_cast<size_t>(screen.rows - lines);
+        const size_t row_bytes = cell_bytes * screen.columns;
+        memmove(display.drawn.cells, display.drawn.cells + lines * row_bytes, kept_rows * row_bytes);
+        memmove(display.drawn.row_known, display.drawn.row_known + lines, kept_rows);
+        memset(display.drawn.row_known + kept_rows, 0, lines);
         return;
     }
     for (int row = window.top; row <= window.bottom && row < screen.rows; ++row)
@@ -286,14 +377,17 @@ void scrolled_up(uint8_t lines, bios::Window window)
 
 void mode_set()
 {
-    forget(0, most_cells);
+    forget_all();
     draw_changes();
 }
 
+// The bell rings over the screen as it stands.
 void bell()
 {
     if (!host::terminal_is_held())
         return;
+    if (display.frame_owed)
+        draw_held();
     send("\a");
     send_waiting_output();
 }
@@ -310,6 +404,8 @@ void place_cursor(uint8_t& row, uint8_t& column)
         column = 0;
         return;
     }
+    if (display.frame_owed)
+        draw_held();
     uint16_t answered_row = display.terminal.rows;
     uint16_t answered_column = 0;
     if (!host::ask_terminal_cursor(answered_row, answered_column)) {
@@ -329,7 +425,7 @@ void give_back(Pending pending)
         return;
     if (pending == Pending::drawn)
         draw_held();
-    display.output_length = 0;  // what is left of a drawing cut short
+    drop_waiting_output();  // what is left of a drawing cut short
     static const char terminal_as_usual[] = "\x1B[0m\x1B[?7h";
     host::write_to_terminal(reinterpret_cast<const uint8_t*>(terminal_as_usual),
                             sizeof terminal_as_usual - 1,
@@ -359,12 +455,7 @@ namespace host {
 void show_adapter_on_terminal()
 {
     display.terminal = terminal_size();
-    const ShownScreen screen = shown_screen();
-    const size_t cells = static_cast<size_t>(screen.columns) * screen.rows;
-    for (size_t i = 0; i < cells && i < most_cells; ++i)
-        display.drawn.cells[i] = cell_at(screen, i);
-    display.drawn.columns = screen.columns;
-    display.drawn.rows = screen.rows;
+    take_as_drawn(shown_screen());
     display.shown = true;
     watch_adapter(&display_watcher);
     at_terminate(finish_screen);
@@ -390,7 +481,14 @@ void show_screen_again()
         return;
     give_back(Pending::dropped);
     if (!display.waited_for_turn || holds_its_turn())
-        draw_changes();
+        draw_now();
+}
+
+void draw_owed_screen(OwedFrame frame)
+{
+    if (display.frame_owed &&
+        (frame == OwedFrame::now || milliseconds_now() - display.last_frame_ms >= frame_interval_ms))
+        draw_now();
 }
 
 }

@@ -20,6 +20,12 @@ bool adapter_is_shown();
 enum class ScreenPause : uint8_t { stop, quit, wait_for_turn };
 void give_screen_back(ScreenPause pause);
 
+// The model's changes since the last frame drawn: when_due, once the next frame is due (where
+// the run does something else a while, before each transfer to or from a file); now, before
+// anything else reaches the terminal (the stop report).
+enum class OwedFrame : uint8_t { when_due, now };
+void draw_owed_screen(OwedFrame frame);
+
 // After the process was continued: takes the terminal again when it is in the foreground and
 // free, and draws the whole screen.
 void show_screen_again();
