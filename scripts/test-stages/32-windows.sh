@@ -13,6 +13,7 @@ cmake --build --preset windows
 exe=$PWD/build-windows/zelmor.exe
 hold_file=$PWD/build-windows/hold_file.exe
 error_codes=$PWD/build-windows/error_codes.exe
+injected_calls=$PWD/build-windows/injected_calls.exe
 cmake --preset host >/dev/null
 cmake --build --preset host --target zelmor zelmor_differential_tests >/dev/null
 linux=$PWD/build/platform/host/zelmor
@@ -68,9 +69,44 @@ echo "--- Windows's error numbers as the program reports them"
 # DOS's own numbers pass unchanged, the device failures (19 to 31) go through the program's
 # critical-error handler to 150 and up, and the full disk's to 101.
 expected="2 2 3 3 5 5 6 6 17 17 32 32 19 150 21 152 29 160 31 162 39 101 112 101 183 5 123 3 206 3 1176 5"
-# shellcheck disable=SC2086
-found=$(wine "$error_codes" $(tr ' ' '\n' <<<"$expected" | sed -n 'p;n') | tr -d '\r' | paste -s -d ' ')
+mapfile -t numbers < <(tr ' ' '\n' <<<"$expected" | sed -n 'p;n')
+found=$(wine "$error_codes" "${numbers[@]}" | tr -d '\r' | paste -s -d ' ')
 expect "the error numbers" "$expected" "$found"
+
+echo "--- each Win32 call failed in turn, as a device or the system fails it"
+# CALL ERROR NTH REPORT STATUS: the NTH call of CALL fails with ERROR (REPORT's blanks written as
+# _, - for none). The file is opened to test that it exists, opened to be read, then ~ZELMOR~.TMP
+# is created and the file looked at before the replacement; every stop leaves the file as it was.
+while read -r call error nth report status; do
+  folder=$scratch/injected-$call-$error-$nth
+  mkdir -p "$folder"
+  printf 'one  \r\n%070d\r\ntwo\r\n' 0 >"$folder/f.txt"
+  cp "$folder/f.txt" "$folder/f.orig"
+  (cd "$folder" && wine "$injected_calls" "$call" "$error" "$nth" f.txt >"$out.report" 2>"$out.messages"
+    echo $? >"$out.status") || true
+  what="$call failing with $error at call $nth"
+  report=${report//_/ }
+  if [ "$report" = - ]; then
+    report=""
+    expect "$what: messages" "Could not locate f.txt" "$(cat "$out.messages")"
+  fi
+  expect "$what: report" "$report" "$(tr -d '\r' <"$out.report" | sed 's/^Runtime error //; s/\.$//')"
+  expect "$what: status" "$status" "$(cat "$out.status")"
+  cmp -s "$folder/f.txt" "$folder/f.orig" || fail "$what: the file changed"
+done <<'CASES'
+create_file 21 1 - 0
+create_file 21 2 152_at_0000:0112 152
+create_file 19 3 150_at_0000:0138 150
+read_file 30 1 161_at_0000:0171 161
+write_file 29 1 160_at_0000:02E9 160
+write_file 112 1 101_at_0000:02E9 101
+flush_file_buffers 29 1 160_at_0000:02E9 160
+close_handle 6 3 006_at_0000:02E9 6
+get_file_attributes 5 1 005_at_0000:02D5 5
+create_file 32 4 032_at_0000:02D5 32
+replace_file 32 1 032_at_0000:0307 32
+replace_file 1176 1 005_at_0000:0307 5
+CASES
 
 echo "--- the line-rule fixtures"
 for fixture in tests/fixtures/*/; do
