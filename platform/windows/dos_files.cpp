@@ -49,6 +49,29 @@ bool full_name_of(const wchar_t* name, wchar_t* full)
     return length != 0 && length < full_name_room;
 }
 
+// Where the file system has no ReplaceFileW (some network shares), the result takes the file's
+// access control list and attributes itself, then replaces it by a rename written through to the
+// disk: the name is never missing there either.
+constexpr DWORD descriptor_room = 0x10000;
+alignas(8) uint8_t descriptor[descriptor_room];
+constexpr DWORD kept_attributes =
+    FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+dos::ErrorCode replace_by_rename(const wchar_t* replaced, const wchar_t* replacement)
+{
+    DWORD needed = 0;
+    if (!win32.get_file_security(replaced, DACL_SECURITY_INFORMATION, descriptor, descriptor_room, &needed) ||
+        !win32.set_file_security(replacement, DACL_SECURITY_INFORMATION, descriptor))
+        return win::last_dos_error();
+    const DWORD attributes = win32.get_file_attributes(replaced);
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        !win32.set_file_attributes(replacement, (attributes & kept_attributes) | FILE_ATTRIBUTE_NORMAL))
+        return win::last_dos_error();
+    if (!win32.move_file(replacement, replaced, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return win::last_dos_error();
+    return 0;
+}
+
 bool is_deferred(const char* name)
 {
     return deferred_erase[0] != 0 && strcmp(deferred_erase, name) == 0;
@@ -202,10 +225,16 @@ ErrorCode rename_file(const char* old_name, const char* new_name)
         return win::last_dos_error();
     if (!win32.replace_file(full_replaced, full_replacement, nullptr, 0, nullptr, nullptr)) {
         const DWORD error = GetLastError();
-        // The replaced file still bears its name, whichever step failed.
-        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_REMOVE_REPLACED)
+        if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) {
+            const ErrorCode code = replace_by_rename(full_replaced, full_replacement);
+            if (code != 0)
+                return code;
+        } else if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_UNABLE_TO_REMOVE_REPLACED) {
+            // The replaced file still bears its name, whichever step failed.
             return access_denied;
-        return win::dos_error_of(error);
+        } else {
+            return win::dos_error_of(error);
+        }
     }
     deferred_erase[0] = 0;
     return 0;

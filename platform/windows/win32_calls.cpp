@@ -12,6 +12,9 @@ Win32Calls win32 = {
     ::ReplaceFileW,
     ::MoveFileExW,
     ::GetFileType,
+    ::GetFileSecurityW,
+    ::SetFileSecurityW,
+    ::SetFileAttributesW,
 };
 
 }

@@ -14,6 +14,9 @@ struct Win32Calls {
     decltype(&::ReplaceFileW) replace_file;
     decltype(&::MoveFileExW) move_file;
     decltype(&::GetFileType) get_file_type;
+    decltype(&::GetFileSecurityW) get_file_security;
+    decltype(&::SetFileSecurityW) set_file_security;
+    decltype(&::SetFileAttributesW) set_file_attributes;
 };
 
 extern Win32Calls win32;

@@ -107,6 +107,16 @@ create_file 32 4 032_at_0000:02D5 32
 replace_file 32 1 032_at_0000:0307 32
 replace_file 1176 1 005_at_0000:0307 5
 CASES
+# Where the file system has no ReplaceFileW, the result still takes the file's place.
+folder=$scratch/injected-no-replace
+mkdir -p "$folder"
+printf 'one  \r\n%070d\r\ntwo\r\n' 0 >"$folder/f.txt"
+(cd "$folder" && wine "$injected_calls" replace_file 50 1 f.txt >"$out.report" 2>"$out.messages"
+  echo $? >"$out.status") || true
+expect "no ReplaceFileW: status" 0 "$(cat "$out.status")"
+expect "no ReplaceFileW: report" "" "$(cat "$out.report")"
+expect "no ReplaceFileW: the result" "$(printf 'one\r\ntwo\r')" "$(cat "$folder/f.txt")"
+[ ! -e "$folder/~ZELMOR~.TMP" ] || fail "no ReplaceFileW: ~ZELMOR~.TMP is left"
 
 echo "--- the line-rule fixtures"
 for fixture in tests/fixtures/*/; do

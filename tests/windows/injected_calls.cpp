@@ -59,6 +59,12 @@ bool inject(const wchar_t* name)
         replace(table.replace_file, FALSE);
     else if (wcscmp(name, L"move_file") == 0)
         replace(table.move_file, FALSE);
+    else if (wcscmp(name, L"get_file_security") == 0)
+        replace(table.get_file_security, FALSE);
+    else if (wcscmp(name, L"set_file_security") == 0)
+        replace(table.set_file_security, FALSE);
+    else if (wcscmp(name, L"set_file_attributes") == 0)
+        replace(table.set_file_attributes, FALSE);
     else
         return false;
     return true;
