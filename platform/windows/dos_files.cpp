@@ -64,8 +64,11 @@ dos::ErrorCode replace_by_rename(const wchar_t* replaced, const wchar_t* replace
         !win32.set_file_security(replacement, DACL_SECURITY_INFORMATION, descriptor))
         return win::last_dos_error();
     const DWORD attributes = win32.get_file_attributes(replaced);
-    if (attributes == INVALID_FILE_ATTRIBUTES ||
-        !win32.set_file_attributes(replacement, (attributes & kept_attributes) | FILE_ATTRIBUTE_NORMAL))
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return win::last_dos_error();
+    // The normal attribute stands only alone.
+    const DWORD kept = attributes & kept_attributes;
+    if (!win32.set_file_attributes(replacement, kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL))
         return win::last_dos_error();
     if (!win32.move_file(replacement, replaced, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return win::last_dos_error();
