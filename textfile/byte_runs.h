@@ -77,13 +77,14 @@ inline void copy(uint8_t* target, const uint8_t* source, uint16_t count)
         target[0] = source[0];
 }
 
-// Whether the two bytes from at are first and second: one load and one comparison.
+// Whether the two bytes from at are first and second: one load and one comparison. The first
+// byte is the loaded pair's lower on a little-endian machine, its higher on a big-endian one.
 inline bool is_pair(const uint8_t* at, uint8_t first, uint8_t second)
 {
     uint16_t pair;
     __builtin_memcpy(&pair, at, sizeof pair);
-    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first byte is the lower");
-    return pair == static_cast<uint16_t>(first | second << 8);
+    constexpr bool first_is_lower = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+    return pair == static_cast<uint16_t>(first_is_lower ? first | second << 8 : first << 8 | second);
 }
 
 // A set of bytes that a scan stops at, its members named once: the word-at-a-time marks and the

@@ -1,6 +1,6 @@
 #include "target/wide_block_marks.h"
 
-namespace platform {
+namespace platform::x86 {
 
 #if defined(__SSE2__)
 const bool processor_has_avx2 = [] {

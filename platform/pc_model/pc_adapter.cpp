@@ -98,15 +98,17 @@ void put_cells(uint8_t* cells, const uint8_t* characters, uint8_t attribute, uin
 // one at a time. Inlined into the whole screen's turn.
 [[gnu::always_inline]] inline void blank_cells_inline(uint8_t* cells, size_t bytes, uint8_t attribute)
 {
-    const uint64_t four_cells = (blank | uint64_t{attribute} << 8) * 0x0001000100010001u;
-    if (bytes < sizeof(SixteenBytes)) {
+    // Built byte by byte, character first, as the cells lie in memory on any machine.
+    SixteenBytes blanks;
+    for (size_t i = 0; i < sizeof blanks; i += 2) {
+        blanks[i] = blank;
+        blanks[i + 1] = attribute;
+    }
+    if (bytes < sizeof blanks) {
         for (size_t done = 0; done + 1 < bytes; done += 2)
-            memcpy(cells + done, &four_cells, 2);
+            memcpy(cells + done, &blanks, 2);
         return;
     }
-    SixteenBytes blanks;
-    memcpy(&blanks, &four_cells, sizeof four_cells);
-    memcpy(reinterpret_cast<uint8_t*>(&blanks) + sizeof four_cells, &four_cells, sizeof four_cells);
     constexpr size_t word = sizeof blanks;
     size_t done = 0;
     for (; done + 4 * word <= bytes; done += 4 * word) {

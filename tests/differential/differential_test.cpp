@@ -2,8 +2,9 @@
 // same files and asks for the same outcome in every respect: the folder's files and their bytes
 // afterwards, the messages on standard error, the report on standard output and the exit status.
 //
-// - Random files: thousands of them from a fixed seed, built from the bytes and pieces that steer
-//   the pass (CR, LF, lone CR, Ctrl-Z, blanks, control bytes, comments, markers, long lines).
+// - Random files: thousands of them from a fixed seed (ZELMOR_DIFFERENTIAL_RANDOM_FILES sets how
+//   many), built from the bytes and pieces that steer the pass (CR, LF, lone CR, Ctrl-Z, blanks,
+//   control bytes, comments, markers, long lines).
 // - Edge files: a 70,000-byte line, a CR LF across each 128-byte edge, lines about the length
 //   limits, the marker spellings.
 // - Stops and refusals: a missing file, a read-only one, a directory, no argument.
@@ -25,15 +26,15 @@
 
 namespace {
 
-constexpr unsigned random_file_count = 3000;
+constexpr unsigned default_random_file_count = 3000;
 constexpr unsigned random_seed = 20261223;
 constexpr size_t text_block = 128;
 
-// Fewer where each run of the reference costs more (ZELMOR_DIFFERENTIAL_RANDOM_FILES).
-unsigned random_files()
+// ZELMOR_DIFFERENTIAL_RANDOM_FILES may ask for fewer (or more), for a program run in an emulator.
+unsigned random_file_count()
 {
-    const char* count = getenv("ZELMOR_DIFFERENTIAL_RANDOM_FILES");
-    return count != nullptr ? static_cast<unsigned>(strtoul(count, nullptr, 10)) : random_file_count;
+    const char* asked = getenv("ZELMOR_DIFFERENTIAL_RANDOM_FILES");
+    return asked != nullptr ? static_cast<unsigned>(strtoul(asked, nullptr, 10)) : default_random_file_count;
 }
 
 const char* reference_binary()
@@ -192,8 +193,7 @@ std::string random_file(std::mt19937& random)
 TEST_F(Differential, RandomFilesGiveTheSameOutcome)
 {
     std::mt19937 random(random_seed);
-    const unsigned count = random_files();
-    for (unsigned n = 0; n < count; ++n) {
+    for (unsigned n = 0, count = random_file_count(); n < count; ++n) {
         const std::string bytes = random_file(random);
         expect_same("random file " + std::to_string(n), bytes);
         if (HasFailure())
@@ -235,7 +235,7 @@ std::string expect_check_agrees(const std::string& what, const std::string& byte
 TEST(CheckAgreesWithARun, OnRandomFilesAndTheLargeFile)
 {
     std::mt19937 random(random_seed);
-    for (unsigned n = 0; n < random_file_count; ++n) {
+    for (unsigned n = 0, count = random_file_count(); n < count; ++n) {
         // A run's result is what the check must find normalised, most random files being far from it.
         const std::string result = expect_check_agrees("random file " + std::to_string(n), random_file(random));
         expect_check_agrees("random file " + std::to_string(n) + " once normalised", result);

@@ -5,9 +5,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,13 +132,29 @@ size_t cached_pages(const std::string& path, size_t bytes)
     return count;
 }
 
+// A folder whose files' cache is apart from their storage: a tmpfs keeps its files in the cache
+// (as TMPDIR may be on a build machine). Empty when there is none.
+std::string folder_with_a_cache()
+{
+    const char* tmpdir = getenv("TMPDIR");
+    for (const char* base : {tmpdir, "/var/tmp", "/tmp"}) {
+        struct statfs status;
+        if (base != nullptr && statfs(base, &status) == 0 && status.f_type != TMPFS_MAGIC && access(base, W_OK) == 0)
+            return base;
+    }
+    return "";
+}
+
 }
 
 // The input's cache is given up behind a run that replaces it, whose bytes it copied out as it
 // read them; a file only checked keeps its cache.
 TEST(BackgroundSync, CacheOfTheInputIsGivenUpOnlyWhereItIsReplaced)
 {
-    ScratchFolder folder;
+    const std::string base = folder_with_a_cache();
+    if (base.empty())
+        GTEST_SKIP() << "TMPDIR, /var/tmp and /tmp are all on tmpfs, which keeps no cache apart";
+    ScratchFolder folder(base);
     ScratchFolder reports;
     const std::string input = large_input();
     write_file(folder / "f.txt", input);

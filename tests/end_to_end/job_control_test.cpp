@@ -150,8 +150,15 @@ TEST(StoppedOutput, TerminationRequestEndsTheRun)
     // and stays there: a terminal slow to read makes it wait there a moment before the key is in.
     const auto waits_in_poll = [&] {
         const std::string call = read_file("/proc/" + std::to_string(pid) + "/syscall");
-        return call.rfind(std::to_string(SYS_poll) + " ", 0) == 0 ||
-               call.rfind(std::to_string(SYS_ppoll) + " ", 0) == 0;
+        const auto in = [&](long number) {
+            return call.rfind(std::to_string(number) + " ", 0) == 0;
+        };
+#if defined(SYS_poll)
+        if (in(SYS_poll))
+            return true;
+#endif
+        // arm64 and riscv64 have ppoll alone.
+        return in(SYS_ppoll);
     };
     constexpr int samples_that_show_a_stay = 40;
     int samples_in_poll = 0;

@@ -9,10 +9,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-ScratchFolder::ScratchFolder()
+namespace {
+
+std::string temporary_base()
 {
     const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/zelmor-test-XXXXXX";
+    return base != nullptr ? base : "/tmp";
+}
+
+}
+
+ScratchFolder::ScratchFolder() : ScratchFolder(temporary_base())
+{
+}
+
+ScratchFolder::ScratchFolder(const std::string& base)
+{
+    std::string pattern = base + "/zelmor-test-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot make a scratch folder");
     path_ = pattern;

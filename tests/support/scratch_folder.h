@@ -6,6 +6,8 @@
 class ScratchFolder {
 public:
     ScratchFolder();
+    // In base rather than TMPDIR.
+    explicit ScratchFolder(const std::string& base);
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;

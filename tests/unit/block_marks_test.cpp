@@ -12,7 +12,7 @@
 
 namespace {
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(ZELMOR_SCAN_ONLY_WORD32) && !defined(ZELMOR_SCAN_ONLY_WORD64)
 
 using platform::ByteWord;
 
@@ -53,11 +53,11 @@ TEST(BlockMarks, EveryWidthMarksExactlyTheMembers)
 {
     const MarksRow rows[] = {
         {"four SSE2 words, line ends", ByteWord::narrow_block_marks<carriage_return, line_feed, end_of_text>, false},
-        {"two AVX2 words, line ends", platform::wide_block_marks<carriage_return, line_feed, end_of_text>, true},
+        {"two AVX2 words, line ends", platform::x86::avx2_block_marks<carriage_return, line_feed, end_of_text>, true},
         {"the chosen width, line ends", ByteWord::block_marks_of<carriage_return, line_feed, end_of_text>, false},
     };
     for (const MarksRow& row : rows) {
-        if (row.needs_avx2 && !platform::processor_has_avx2) {
+        if (row.needs_avx2 && !platform::x86::processor_has_avx2) {
             std::printf("skipped %s: this processor has no AVX2\n", row.name);
             continue;
         }

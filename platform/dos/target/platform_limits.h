@@ -1,4 +1,5 @@
 #pragma once
+// Target: ZELMOR.COM (platform/dos), 16-bit code for DOS on a 386 or later.
 #include <stdint.h>
 
 #include "platform/name_rules.h"

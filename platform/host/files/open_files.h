@@ -1,6 +1,7 @@
 #pragma once
 #include <stdint.h>
 #include <sys/types.h>
+#include <time.h>
 
 #include "platform/dos_services.h"
 
@@ -8,6 +9,11 @@
 // large buffers of its own, as DOS kept disk buffers: a file being written fills one while the
 // other is written out.
 namespace host::files {
+
+// A file past 2 GiB, or dated after 2038, also on a 32-bit machine: the build asks for 64-bit
+// offsets and times (CMakeLists.txt).
+static_assert(sizeof(off_t) == sizeof(int64_t), "file offsets must be 64-bit");
+static_assert(sizeof(time_t) == sizeof(int64_t), "times must be 64-bit");
 
 constexpr dos::Handle handle_count = 20;
 constexpr uint32_t host_buffer_size = 256 * 1024;

@@ -1,4 +1,10 @@
 #pragma once
+// Target: the Linux program (platform/host), on every machine Debian builds for.
+// The word the text files' byte loops take at a time: sixteen bytes in an SSE2 register where
+// the compiler has them (every x86-64 does), a block in two AVX2 words where the processor has
+// those as well; a general register of the machine's width elsewhere. A build for tests may take
+// one of them on any x86 processor that runs it (ZELMOR_SCAN_VARIANT in CMakeLists.txt): the AVX2
+// words or the SSE2 ones alone, a 64-bit general register, or the 32-bit one ZELMOR.COM takes.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -9,13 +15,21 @@
 
 namespace platform {
 
-// The word the text files' byte loops take at a time: sixteen bytes in an SSE2 register where
-// the processor has them (every x86-64 does), a general register elsewhere.
-#if defined(__SSE2__)
+#if defined(ZELMOR_SCAN_ONLY_WORD32)
 
+using ByteWord = SwarWord<uint32_t>;
+
+#elif defined(ZELMOR_SCAN_ONLY_WORD64)
+
+using ByteWord = SwarWord<uint64_t>;
+
+#elif defined(__SSE2__)
+
+namespace x86 {
 typedef uint8_t SixteenBytes __attribute__((vector_size(16)));
+}
 
-struct ByteWord : WordMoves<SixteenBytes> {
+struct ByteWord : WordMoves<x86::SixteenBytes> {
     using Marks = uint32_t;
 
     // A bit for each byte of the word equal to one of Bytes, and for no other.
@@ -47,8 +61,8 @@ struct ByteWord : WordMoves<SixteenBytes> {
     template<uint8_t... Bytes>
     static BlockMarks block_marks_of(const uint8_t* start)
     {
-        if (__builtin_expect(processor_has_avx2, 1))
-            return wide_block_marks<Bytes...>(start);
+        if (x86::takes_avx2())
+            return x86::avx2_block_marks<Bytes...>(start);
         return narrow_block_marks<Bytes...>(start);
     }
 
@@ -65,7 +79,8 @@ struct ByteWord : WordMoves<SixteenBytes> {
 
 #else
 
-using ByteWord = SwarWord<uint64_t>;
+// A general register: 64 bits on a 64-bit machine, 32 on a 32-bit one (armhf, i386 without SSE2).
+using ByteWord = SwarWord<unsigned long>;
 
 #endif
 

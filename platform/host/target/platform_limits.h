@@ -1,4 +1,5 @@
 #pragma once
+// Target: the Linux program (platform/host), on every machine Debian builds for.
 #include <stdint.h>
 
 #include "platform/name_rules.h"

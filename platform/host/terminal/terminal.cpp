@@ -54,17 +54,18 @@ struct TerminalState {
     bool hung_up;         // for good
 
     bool answer_outstanding;
-    long answer_deadline;
+    int64_t answer_deadline;
     TypedKeys typed;
 };
 
 TerminalState terminal;
 
-long milliseconds_now()
+// 64 bits: a 32-bit long of milliseconds runs over after 24.9 days of a machine's uptime.
+int64_t milliseconds_now()
 {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+    return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1000000;
 }
 
 // Standard error's terminal device, opened anew with its own open file.
@@ -125,13 +126,13 @@ void keep_typed_key(uint8_t key)
 // Takes the answer ESC [ row ; column R from the input until the deadline, and past it only bytes
 // that are waiting already, no more than an answer and the kept keys: however many bytes keep
 // coming, the wait ends in time. Anything else read meanwhile was typed and is kept as keys.
-bool read_answer(long deadline, unsigned& row, unsigned& column)
+bool read_answer(int64_t deadline, unsigned& row, unsigned& column)
 {
     uint8_t answer[longest_answer];
     size_t length = 0;
     size_t read_late = 0;
     for (;;) {
-        const long left = deadline - milliseconds_now();
+        const int64_t left = deadline - milliseconds_now();
         if (left <= 0 && ++read_late > longest_answer + most_typed_keys)
             break;
         uint8_t byte;
@@ -273,7 +274,7 @@ bool ask_terminal_cursor(uint16_t& row, uint16_t& column)
         return false;
     static const uint8_t question[] = {escape, '[', '6', 'n'};
     write_to_terminal(question, sizeof question);
-    const long asked = milliseconds_now();
+    const int64_t asked = milliseconds_now();
     unsigned answered_row = 0;
     unsigned answered_column = 0;
     if (!read_answer(asked + answer_wait_ms, answered_row, answered_column)) {

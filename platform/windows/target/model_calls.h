@@ -1,4 +1,5 @@
 #pragma once
+// Target: zelmor.exe (platform/windows), a 64-bit Windows console program.
 #include <stdint.h>
 
 #include "platform/dos_services.h"
