@@ -18,13 +18,19 @@ uint16_t console_read(TextFile& file)
     return 0;
 }
 
-// Shows the buffered characters on the screen, then acts on a pending break. Always 0.
-uint16_t console_write(TextFile& file)
+// Shows the buffered characters on the screen.
+void show_buffered(TextFile& file)
 {
     uint16_t count = file.buffer_pos;
     file.buffer_pos = 0;
     platform::console_transcript(file.buffer_in_use, count, platform::ControlCodes::acted_on);
     put_on_screen(file.buffer_in_use, count, platform::ControlCodes::acted_on);
+}
+
+// Shows the buffered characters on the screen, then acts on a pending break. Always 0.
+uint16_t console_write(TextFile& file)
+{
+    show_buffered(file);
     check_break();
     return 0;
 }
@@ -59,12 +65,12 @@ void bind_console(TextFile& file)
     file.open_fn = console_open;
 }
 
+// A break is acted on at the line's end, after the whole message, as for any line written.
 void write_shown_as_glyphs(TextFile& console, ByteView text)
 {
-    console_write(console);
+    show_buffered(console);
     platform::console_transcript(text.data, text.length, platform::ControlCodes::shown);
     put_on_screen(text.data, text.length, platform::ControlCodes::shown);
-    check_break();
 }
 
 void console_init()

@@ -44,13 +44,49 @@ void make_temporary_name(ByteView file_name, TemporaryName& temporary)
     temporary.view = ByteView{temporary.text, length};
 }
 
+namespace {
+
+constexpr uint8_t part_separator = '.';
+constexpr uint16_t dos_name_length = 8;
+constexpr uint16_t dos_extension_length = 3;
+
+// The last part of a name as the platform resolves it: whole, or its name cut to 8 characters
+// and its extension, from the first dot on, to 3.
+uint16_t resolved_name(ByteView last_part, uint8_t* resolved, uint16_t room)
+{
+    uint16_t length = 0;
+    uint16_t kept = 0;
+    bool in_extension = false;
+    for (uint16_t i = 0; i < last_part.length && length < room; ++i) {
+        const uint8_t character = last_part.data[i];
+        if (platform::name_parts == platform::NameParts::cut_to_8_3) {
+            if (character == part_separator && !in_extension) {
+                in_extension = true;
+                kept = 0;
+            } else if (kept >= (in_extension ? dos_extension_length : dos_name_length)) {
+                continue;
+            } else {
+                ++kept;
+            }
+        }
+        resolved[length++] = compared(character);
+    }
+    return length;
+}
+
+}
+
 bool is_temporary_name(ByteView file_name)
 {
     const uint16_t directory_length = directory_length_of(file_name);
-    if (file_name.length - directory_length != own_name.length)
+    const ByteView last_part = {file_name.data + directory_length,
+                                static_cast<uint16_t>(file_name.length - directory_length)};
+    uint8_t resolved[own_name_room];
+    const uint16_t length = resolved_name(last_part, resolved, sizeof resolved);
+    if (length != own_name.length)
         return false;
     for (uint16_t i = 0; i < own_name.length; ++i) {
-        if (compared(file_name.data[directory_length + i]) != own_name.data[i])
+        if (resolved[i] != own_name.data[i])
             return false;
     }
     return true;

@@ -16,6 +16,6 @@ struct TemporaryName {
 // folder on this platform), so the result replaces the file by a rename within one directory.
 void make_temporary_name(ByteView file_name, TemporaryName& temporary);
 
-// True when the last part of the name is the temporary file's own name, as the platform compares
-// names.
+// True when the last part of the name is the temporary file's own name, as the platform resolves
+// and compares names (on DOS "~zelmor~x.tmpx" is that file too).
 bool is_temporary_name(ByteView file_name);

@@ -40,7 +40,8 @@ using host::files::writing_error;
 namespace dos {
 
 // Every file the program creates is the temporary file of a replacement, made as its protocol
-// makes one: a new file in the folder held, of mode 0600, with this run's turn on it.
+// makes one: a private file in the folder held that nobody else can open, after this run's turn
+// at the file it replaces.
 ErrorCode create_file(const char* name, Handle& handle)
 {
     host::at_dos_call();
@@ -71,18 +72,18 @@ ErrorCode close_file(Handle handle)
     }
     host::write_console_log();
     ErrorCode code = 0;
+    const bool kept = host::files::keeps_descriptor(file->fd);
     if (!file->writing) {
         // Its status after the last read is what the file that replaces it gets; a file closed
         // unread, as the existence test closes it, keeps the status its opening noted.
-        if (file->read_from)
-            code = host::files::note_read_file_status(file->fd);
+        code = host::files::read_file_closing(file->fd, file->read_from);
     } else {
         bool short_write = false;
         code = write_waiting_bytes(*file, short_write);
         if (code == 0 && short_write)
             code = disk_full;  // the disk filled while the last data went out
         if (code == 0)
-            code = host::files::give_read_file_status(file->fd);
+            code = host::files::complete_temporary_file(file->fd);
         // Written data is made durable before anything may replace what it stands for.
         const int failed_in_background = host::wait_for_data_sync(file->fd);
         if (code == 0 && failed_in_background != 0)
@@ -90,8 +91,9 @@ ErrorCode close_file(Handle handle)
         if (code == 0 && retried(posix.fsync, file->fd) != 0)
             code = writing_error(errno);
     }
-    // A file only read has nothing to write back: a failure at its close is a general one.
-    if (close_failed(file->fd) && code == 0)
+    // The replacement keeps the temporary file's descriptor for its rename. A file only read has
+    // nothing to write back: a failure at its close is a general one.
+    if (!kept && close_failed(file->fd) && code == 0)
         code = file->writing ? writing_error(errno) : other_error(errno);
     return code;
 }
@@ -238,7 +240,7 @@ ErrorCode device_information(Handle handle, uint16_t& information)
 }
 
 // Onto the name whose erase was deferred the file replaces the erased one in one step; the folder
-// is then made durable and the run's turn at the temporary file given up.
+// is then made durable and the replacement is done.
 ErrorCode rename_file(const char* old_name, const char* new_name)
 {
     host::at_dos_call();

@@ -45,6 +45,8 @@ void catch_signals()
         set_handler(signal_number, note_signal);
     // Console output never fails: a write to a reader that has gone is lost, and the run goes on.
     signal(SIGPIPE, SIG_IGN);
+    // A file that reaches the size limit is a full disk, reported as one: the write fails.
+    signal(SIGXFSZ, SIG_IGN);
     catch_job_control_signals();
 }
 

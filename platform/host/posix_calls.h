@@ -31,7 +31,11 @@ struct PosixCalls {
     int (*fchmod)(int fd, mode_t mode);
     ssize_t (*fgetxattr)(int fd, const char* name, void* value, size_t size);
     int (*fsetxattr)(int fd, const char* name, const void* value, size_t size, int flags);
+    int (*fremovexattr)(int fd, const char* name);
     char* (*realpath)(const char* path, char* resolved);
+    int (*linkat)(int old_folder, const char* old_name, int new_folder, const char* new_name, int flags);
+    int (*dup3)(int fd, int new_fd, int flags);
+    int (*syncfs)(int fd);
 };
 
 extern PosixCalls posix;

@@ -77,10 +77,11 @@ TEST(BackgroundSync, TerminationDuringALargePassEndsTheRunAsEver)
             execl(ZELMOR_BINARY, ZELMOR_BINARY, "f.txt", static_cast<char*>(nullptr));
     });
     close(log[1]);
-    for (int waited = 0; waited < 60000000 && size_of(folder / "~ZELMOR~.TMP") < helper_started; waited += 1000)
+    for (int waited = 0; waited < 60000000 && unnamed_file_size(pid) < static_cast<long long>(helper_started);
+         waited += 1000)
         usleep(1000);
     stop_process(pid);
-    EXPECT_GE(size_of(folder / "~ZELMOR~.TMP"), helper_started);
+    EXPECT_GE(unnamed_file_size(pid), static_cast<long long>(helper_started));
     EXPECT_EQ(thread_count(pid), 4) << "the helpers that write, sync and give up the read cache in the background run";
     kill(pid, SIGTERM);
     EXPECT_TRUE(signal_pending(pid, SIGTERM));

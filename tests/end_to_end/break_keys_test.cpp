@@ -3,15 +3,14 @@
 // last line), so the moment is always the same.
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/scratch_folder.h"
 #include "support/tmux_terminal.h"
 
@@ -22,42 +21,18 @@ constexpr int pass_lines = 3000000;
 const std::string long_line(70, 'x');
 const char* const temporary = "~ZELMOR~.TMP";
 
-// Waits until a file of the given name in a folder has received its first data. For the
-// temporary file that is the first block of the result, which comes after the first line's
-// warning has been shown and long before the pass ends.
-class FirstDataWatch {
-public:
-    explicit FirstDataWatch(const std::string& folder) : folder_(folder), fd_(inotify_init1(IN_CLOEXEC))
-    {
-        inotify_add_watch(fd_, folder.c_str(), IN_MODIFY);
+// Waits until the program's temporary file, which has no name until the rename, has received its
+// first data: the first block of the result, which comes after the first line's warning has been
+// shown and long before the pass ends.
+bool wait_for_first_data(pid_t pid)
+{
+    for (int waited = 0; waited < 30000; ++waited) {
+        if (unnamed_file_size(pid) > 0)
+            return true;
+        usleep(1000);
     }
-    ~FirstDataWatch() { close(fd_); }
-    FirstDataWatch(const FirstDataWatch&) = delete;
-    FirstDataWatch& operator=(const FirstDataWatch&) = delete;
-
-    bool wait_for(const std::string& name)
-    {
-        alignas(inotify_event) char events[4096];
-        const std::string path = folder_ + "/" + name;
-        for (;;) {
-            pollfd ready{fd_, POLLIN, 0};
-            if (poll(&ready, 1, 30000) <= 0)
-                return false;
-            const ssize_t got = read(fd_, events, sizeof events);
-            for (ssize_t at = 0; at < got;) {
-                const inotify_event* event = reinterpret_cast<const inotify_event*>(events + at);
-                struct stat status;
-                if (event->len > 0 && name == event->name && stat(path.c_str(), &status) == 0 && status.st_size > 0)
-                    return true;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-    }
-
-private:
-    std::string folder_;
-    int fd_;
-};
+    return false;
+}
 
 enum class Warnings : uint8_t { first_and_last_line, first_line_only };
 
@@ -158,11 +133,10 @@ TEST(BreakKeys, ActAtTheirPointsWithNothingEchoedOrLost)
         ScratchFolder folder;
         const std::string input = pass_input(break_case.warnings);
         write_file(folder / "f.txt", input);
-        FirstDataWatch watch(folder.path());
         TmuxTerminal terminal(80, 25);
         terminal.start_zelmor({"f.txt"}, folder.path());
-        ASSERT_TRUE(watch.wait_for(temporary)) << "the pass never began";
         const pid_t pid = terminal.program_pid();
+        ASSERT_TRUE(wait_for_first_data(pid)) << "the pass never began";
         stop_process(pid);
         ASSERT_EQ(read_file(folder / "f.txt").size(), input.size()) << "the pass ended before it was stopped";
         if (!break_case.typed_ahead.empty())

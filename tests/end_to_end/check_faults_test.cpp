@@ -110,6 +110,7 @@ struct Turn {
     std::string call;
     long turn;
     std::string target;
+    std::string file;  // the file being checked when it is made
 };
 
 // Every call the check makes once it runs, each failed at every turn, interrupted, shortened, and
@@ -125,6 +126,7 @@ TEST(CheckFaults, EveryFailedCallIsToldAndNothingIsChanged)
     long all_calls = 0;
     std::vector<long> any_turns;
     std::istringstream lines(unfaulted.report);
+    std::string file = names.front();
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
         std::string phase, call, target;
@@ -133,7 +135,10 @@ TEST(CheckFaults, EveryFailedCallIsToldAndNothingIsChanged)
         const long turn = ++made[call];
         if (phase != "run")
             continue;
-        turns.push_back({call, turn, target});
+        // Each file's calls begin with a look at its name; the folder's are made for it.
+        if (target != "folder" && target != "standard")
+            file = target;
+        turns.push_back({call, turn, target, file});
         any_turns.push_back(all_calls);
     }
     ASSERT_FALSE(turns.empty());
@@ -160,8 +165,7 @@ TEST(CheckFaults, EveryFailedCallIsToldAndNothingIsChanged)
                 EXPECT_EQ(check.run.exit_status, unfaulted.run.exit_status);
             } else {
                 EXPECT_EQ(check.run.exit_status, 2) << "a failed call went unnoticed";
-                // A call on the folder is made for the first file checked in it.
-                const std::string named = turn.target == "folder" ? names.front() : turn.target;
+                const std::string& named = turn.file;
                 EXPECT_NE(("\n" + check.run.standard_error).find("\n" + named + ": "), std::string::npos)
                     << "the file is not named: " << check.run.standard_error;
             }

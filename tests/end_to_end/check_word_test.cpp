@@ -78,6 +78,35 @@ TEST(CheckWord, TellsWhetherARunWouldChangeTheFile)
     }
 }
 
+// A link to a file in another folder is followed for that file alone: a later name, or an earlier
+// one, is looked up in its own folder, whichever order they come in.
+TEST(CheckWord, LinkToAnotherFolderLeadsOnlyItself)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> words;
+        std::string listed;
+        std::string warnings;
+    };
+    const Row rows[] = {
+        {"the link first", {"--check", "link", "name.txt"}, "name.txt\n", ""},
+        {"the link last", {"--check", "name.txt", "link"}, "name.txt\n", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchFolder folder;
+        ASSERT_EQ(mkdir((folder / "other").c_str(), 0755), 0);
+        write_file(folder / "other/target.txt", "normalised\r\n");
+        write_file(folder / "other/name.txt", std::string(70, 'x') + "\r\n");
+        write_file(folder / "name.txt", "trailing   \r\n");
+        ASSERT_EQ(symlink("other/target.txt", (folder / "link").c_str()), 0);
+        const RunResult run = run_zelmor(row.words, folder.path());
+        EXPECT_EQ(run.exit_status, 1);
+        EXPECT_EQ(run.standard_output, row.listed);
+        EXPECT_EQ(run.standard_error, row.warnings);
+    }
+}
+
 struct RefusalRow {
     const char* name;
     std::string word;

@@ -91,4 +91,28 @@ TEST(CouldNotLocate, FifoIsNeverOpened)
     waitpid(writer, &status, 0);
 }
 
+// A break that comes while the name is looked for is acted on after the whole message line.
+TEST(CouldNotLocate, BreakComesAfterTheWholeMessage)
+{
+    struct Row {
+        const char* name;
+        const char* plan;
+        std::string word;
+    };
+    const Row rows[] = {
+        {"a missing file", "fstatat:1:SIGINT", "missing.txt"},
+        {"a directory", "fstatat:1:SIGINT", "sub"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchFolder folder;
+        ScratchFolder reports;
+        ASSERT_EQ(mkdir((folder / "sub").c_str(), 0755), 0);
+        const RunResult run = run_injected(row.plan, reports / "report", {row.word}, folder.path());
+        EXPECT_NE(read_file(reports / "report").find("fired"), std::string::npos);
+        EXPECT_EQ(run.exit_status, 255);
+        EXPECT_EQ(run.standard_error.rfind("Could not locate " + row.word + "\n^C", 0), 0u) << run.standard_error;
+    }
+}
+
 }

@@ -135,20 +135,39 @@ TEST(FailureStop, ReportsTheCodeAndKeepsTheInput)
     }
 }
 
-// Another user could hold such a file open and read or change the result through it.
-TEST(FailureStop, AnotherUsersLeftoverTemporaryFileIsNotReused)
+// Another user's leftover is removed where the folder lets this user remove it, and refuses at once
+// where it does not (a sticky folder of another's); it is never opened for writing.
+TEST(FailureStop, AnotherUsersLeftoverIsRemovedAsTheFolderAllows)
 {
     if (!running_as_root())
         GTEST_SKIP() << "giving a file to another user needs root";
-    ScratchFolder folder;
-    write_file(folder / "notes.txt", input_text);
-    write_file(folder / temporary_name, "theirs");
-    ASSERT_EQ(chown((folder / temporary_name).c_str(), 65534, 65534), 0);
-    RunResult run = run_zelmor({"notes.txt"}, folder.path());
-    EXPECT_EQ(run.exit_status, 5);
-    EXPECT_EQ(run.standard_output, stop_report(5, "0000:0138"));
-    EXPECT_EQ(read_file(folder / "notes.txt"), input_text);
-    EXPECT_EQ(read_file(folder / temporary_name), "theirs");
+    struct Row {
+        const char* name;
+        mode_t folder_mode;
+        int exit_status;
+    };
+    const Row rows[] = {{"a folder the runner may write", 0777, 0}, {"a sticky folder", 01777, 5}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScratchFolder folder;
+        ASSERT_EQ(chmod(folder.path().c_str(), row.folder_mode), 0);
+        write_file(folder / "notes.txt", input_text);
+        write_file(folder / temporary_name, "theirs");
+        ASSERT_EQ(chown((folder / temporary_name).c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown((folder / "notes.txt").c_str(), 65533, 65533), 0);
+        // The run is the input's owner's, who may remove the leftover only outside a sticky folder.
+        const RunResult run =
+            run_script("setpriv --reuid=65533 --regid=65533 --clear-groups \"$1\" notes.txt", folder.path());
+        EXPECT_EQ(run.exit_status, row.exit_status) << run.standard_output << run.standard_error;
+        if (row.exit_status == 0) {
+            EXPECT_EQ(read_file(folder / "notes.txt"), "value\r\n[3]\r\n");
+            EXPECT_FALSE(file_exists_at(folder / temporary_name));
+        } else {
+            EXPECT_EQ(run.standard_output, stop_report(5, "0000:0138"));
+            EXPECT_EQ(read_file(folder / "notes.txt"), input_text);
+            EXPECT_EQ(read_file(folder / temporary_name), "theirs");
+        }
+    }
 }
 
 struct FullDiskRow {
@@ -190,6 +209,21 @@ TEST(FailureStop, FullDiskGives101AndLeavesTheInputByteIdentical)
         EXPECT_EQ(read_file(disk.path() + "/notes.txt"), input) << row.name;
         EXPECT_TRUE(file_exists_at(disk.path() + "/" + temporary_name)) << row.name;
     }
+}
+
+// A file size limit is met as a full disk is: the write fails, the report says 101, the input stays.
+// The result is under one of the host's buffers, so that the program's own thread writes it.
+TEST(FailureStop, FileSizeLimitGives101)
+{
+    ScratchFolder folder;
+    std::string input;
+    for (int i = 0; i < 2500; ++i)
+        input += "entry " + std::to_string(i) + std::string(30, '.') + "   \r\n";
+    write_file(folder / "notes.txt", input);
+    const RunResult run = run_script("ulimit -f 64 && \"$1\" notes.txt", folder.path());
+    EXPECT_EQ(run.exit_status, 101) << run.standard_error;
+    EXPECT_EQ(run.standard_output, stop_report(101, "0000:02E9"));
+    EXPECT_EQ(read_file(folder / "notes.txt"), input);
 }
 
 }

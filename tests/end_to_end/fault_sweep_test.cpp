@@ -55,13 +55,19 @@ const CallFaults call_faults[] = {
     {"fchmod", {"EIO", "EROFS", "EPERM", "EINTR"}},
     {"fgetxattr", {"EIO", "ENOMEM", "EINTR"}},
     {"fsetxattr", {"EIO", "ENOSPC", "EROFS", "EPERM", "EINTR"}},
+    {"fremovexattr", {"EIO", "EROFS", "EPERM", "EINTR"}},
     {"realpath", {"EIO", "EACCES", "ENOMEM"}},
+    {"linkat", {"EIO", "ENOSPC", "EROFS", "EACCES", "EINTR"}},
+    {"dup3", {"EBADF", "EINTR"}},
+    {"syncfs", {"EIO", "ENOSPC", "EINTR"}},
 };
 
 const char* const signal_names[] = {"SIGINT", "SIGTERM", "SIGHUP"};
 
-// A leftover is removed and an access ACL copied only where there is one (FileWithAnAclBesideALeftover).
-const std::set<std::string> calls_outside_the_flow = {"unlinkat", "fsetxattr"};
+// A leftover is removed and an access ACL copied only where there is one (FileWithAnAclBesideALeftover);
+// a file replaced by another run is opened again, and a folder that may not be read synced with
+// its file system, only there.
+const std::set<std::string> calls_outside_the_flow = {"unlinkat", "fsetxattr", "dup3", "syncfs"};
 
 struct Fixture {
     std::string input;

@@ -16,11 +16,8 @@ const std::string normalised = "[1]\r\nvalue\r\n";
 TEST(FixFaults, AFailedStepIsTheNormalRunsStopNamed)
 {
     // Calls that only the replacement makes, so that they fail at the same step in both runs.
-    for (const char* plan : {"openat@~ZELMOR~.TMP:1:EACCES",
-                             "write@~ZELMOR~.TMP:1:ENOSPC",
-                             "fsync:1:EIO",
-                             "renameat2:1:EIO",
-                             "fchmod:1:EIO"}) {
+    for (const char* plan :
+         {"openat@folder:1:EACCES", "write@~ZELMOR~.TMP:1:ENOSPC", "fsync:1:EIO", "renameat2:1:EIO", "fchmod:1:EIO"}) {
         ScratchFolder model;
         ScratchFolder model_reports;
         write_file(model / "bad.txt", would_change);

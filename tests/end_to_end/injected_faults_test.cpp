@@ -31,28 +31,29 @@ struct FaultRow {
 };
 
 // Turns count among the calls on that target: the input is looked at first for a link, then looked
-// at and opened twice (the existence test first) and looked at for its erase; the folder is opened
-// once to be held and once for reading, before the temporary file is made.
+// at and opened twice (the existence test first), looked at once its turn comes, for its erase, and
+// twice more to see that it is still what was read. The temporary file is made in the folder
+// without a name; the folder is opened for reading only for its sync.
 const FaultRow fault_rows[] = {
     // A caught signal interrupts a call on a slow file system: the call is made again.
     {"interrupted open", "openat@f.txt:2:EINTR", 0, nullptr, Left::result, Temporary::absent},
     {"interrupted look at the name", "fstatat@f.txt:2:EINTR", 0, nullptr, Left::result, Temporary::absent},
     {"interrupted lock", "flock:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
-    {"interrupted creation", "openat@~ZELMOR~.TMP:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
+    {"interrupted creation", "openat@folder:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
     {"interrupted sync", "fsync:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
+    {"interrupted link", "linkat:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
     {"interrupted rename", "renameat2:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
     {"interrupted write", "write@~ZELMOR~.TMP:1:EINTR", 0, nullptr, Left::result, Temporary::absent},
+    {"temporary file not made", "openat@folder:1:EACCES", 5, "0000:0138", Left::input, Temporary::absent},
+    // Without /proc a file without a name could not be named: the named form is made instead.
+    {"no /proc to name it by", "fstatat@proc:1:ENOENT", 0, nullptr, Left::result, Temporary::absent},
+    {"a file without a name refused", "openat@folder:1:EOPNOTSUPP", 0, nullptr, Left::result, Temporary::absent},
     // What the rename did must survive a crash before the run may say so.
-    // The folder is opened for reading, as its sync needs, before a file is made in it.
-    {"folder not opened for its sync", "openat@folder:1:EACCES", 5, "0000:0138", Left::input, Temporary::absent},
+    {"folder not opened for its sync", "openat@folder:2:EACCES", 5, "0000:0307", Left::result, Temporary::absent},
     {"folder's sync fails", "fsync@folder:1:EIO", 160, "0000:0307", Left::result, Temporary::absent},
-    // A temporary file that cannot carry the run's turn is removed again.
-    {"turn not kept on the temporary file",
-     "fcntl@~ZELMOR~.TMP:1:EBADF",
-     6,
-     "0000:0138",
-     Left::input,
-     Temporary::absent},
+    // Without its turn at the file the run makes nothing.
+    {"turn at the file not taken", "fcntl@f.txt:1:EBADF", 6, "0000:0138", Left::input, Temporary::absent},
+    {"turn's lock refused", "flock@f.txt:1:ENOLCK", 5, "0000:0138", Left::input, Temporary::absent},
     // Closing a file that was only read writes nothing: a device failure there is a general one.
     {"input's close fails", "close@f.txt:2:EIO", 162, "0000:02C1", Left::input, Temporary::empty},
     // The input stays whole until the result replaces it in one step; a signal at the erase's last
@@ -60,11 +61,12 @@ const FaultRow fault_rows[] = {
     {"termination request after the erase", "faccessat:1:SIGTERM", 255, nullptr, Left::input, Temporary::result},
     {"hang-up after the erase", "faccessat:1:SIGHUP", 255, nullptr, Left::input, Temporary::result},
     {"rename fails", "renameat2:1:EIO", 162, "0000:0307", Left::input, Temporary::result},
-    {"erase cannot look at the input", "fstatat@f.txt:4:EIO", 162, "0000:02D5", Left::input, Temporary::result},
+    {"name not given to the result", "linkat:1:EIO", 162, "0000:0307", Left::input, Temporary::result},
+    {"erase cannot look at the input", "fstatat@f.txt:6:EIO", 162, "0000:02D5", Left::input, Temporary::result},
     {"erase: folder not writable", "faccessat:1:EACCES", 5, "0000:02D5", Left::input, Temporary::result},
     {"erase: read-only file system", "faccessat:1:EROFS", 150, "0000:02D5", Left::input, Temporary::result},
     // Owner and mode go onto the result before it is closed: a failure there leaves the input.
-    {"mode of the result refused", "fchmod:2:EIO", 162, "0000:02E9", Left::input, Temporary::result},
+    {"mode of the result refused", "fchmod:1:EIO", 162, "0000:02E9", Left::input, Temporary::result},
     {"owner of the result not allowed", "fchown:1:EPERM", 0, nullptr, Left::result, Temporary::absent},
 };
 

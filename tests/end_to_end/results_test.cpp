@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -118,57 +119,59 @@ TEST(NormalisingRun, LeftoverTemporaryFileMakesWayForANewOne)
     EXPECT_FALSE(file_exists_at(folder / "~ZELMOR~.TMP"));
 }
 
-// Another run's temporary file (this user's, its lock held, or of mode 0 while it is being made)
-// is waited for while it grows; one that shows no progress for a while ends the wait as DOS ends a
-// sharing violation, and one whose run ends is a leftover to be replaced.
-TEST(NormalisingRun, TemporaryFileOfAnotherRunIsWaitedForWhileItGrows)
+// A file under the temporary name that no run holds is a leftover, removed at once whatever its
+// mode and size; a run holds the name only for its rename, so one held longer (by a process that
+// keeps it growing, say) refuses as another's file does on DOS, after a moment and never longer.
+TEST(NormalisingRun, TemporaryNameIsHeldOnlyForARename)
 {
-    enum class Other : uint8_t { stalled, being_made, growing_then_done };
+    enum class Other : uint8_t { none, holds, grows };
     struct Row {
         const char* name;
+        mode_t mode;
         Other other;
         int exit_status;
     };
     const Row rows[] = {
-        {"a run that makes no progress", Other::stalled, 32},
-        {"a file still being made", Other::being_made, 32},
-        {"a run that grows its file past the patience, then ends", Other::growing_then_done, 0},
+        {"left whole by a run killed before its rename", 0600, Other::none, 0},
+        {"held by another process", 0600, Other::holds, 5},
+        {"held by another process that keeps it growing", 0600, Other::grows, 5},
+        {"of mode 0, which is read-only, kept growing", 0, Other::grows, 5},
     };
-    constexpr int growth_steps = 70;  // 7 s, longer than the wait for a file that does not grow
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ScratchFolder folder;
         write_file(folder / "notes.txt", "short   \r\n");
         const std::string temporary = folder / "~ZELMOR~.TMP";
-        const mode_t mode = row.other == Other::being_made ? 0 : 0600;
-        const int other_run = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        ASSERT_GE(other_run, 0);
-        ASSERT_EQ(flock(other_run, LOCK_EX), 0);
+        const int other = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, row.mode);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(write(other, "old", 3), 3);
         pid_t grower = -1;
-        if (row.other == Other::growing_then_done) {
+        if (row.other != Other::none)
+            ASSERT_EQ(flock(other, LOCK_EX), 0);
+        if (row.other == Other::grows) {
             grower = start_child([&] {
-                for (int step = 0; step < growth_steps; ++step) {
+                for (;;) {
                     usleep(100 * 1000);
-                    if (write(other_run, "x", 1) != 1)
+                    if (write(other, "x", 1) != 1)
                         _exit(1);
                 }
-                _exit(0);
             });
         }
-        // The lock is the grower's alone from here on: it ends with the grower.
-        if (grower > 0)
-            close(other_run);
+        if (row.other != Other::holds)
+            close(other);
         RunResult run = run_zelmor({"notes.txt"}, folder.path());
-        if (grower > 0)
-            EXPECT_EQ(wait_for_child(grower).exit_status, 0);
-        else
-            close(other_run);
+        if (grower > 0) {
+            kill(grower, SIGKILL);
+            wait_for_child(grower);
+        }
+        if (row.other == Other::holds)
+            close(other);
         EXPECT_EQ(run.exit_status, row.exit_status) << run.standard_output;
         if (row.exit_status == 0) {
             EXPECT_EQ(read_file(folder / "notes.txt"), "short\r\n");
             EXPECT_EQ(folder_names(folder.path()), std::vector<std::string>{"notes.txt"});
         } else {
-            EXPECT_EQ(run.standard_output, stop_report(32, "0000:0138"));
+            EXPECT_EQ(run.standard_output, stop_report(5, "0000:0138"));
             EXPECT_EQ(read_file(folder / "notes.txt"), "short   \r\n");
             EXPECT_EQ(folder_names(folder.path()), (std::vector<std::string>{"notes.txt", "~ZELMOR~.TMP"}));
         }

@@ -3,7 +3,7 @@
 // must land, and each must be held off. Root only: the second and third users and the group are
 // ids made up for the test, with no account.
 //
-// Parts: the users and running as one; a paused run; the attacks, one test each.
+// Parts: the users and running as one; the attacks, one test each.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 
 #include "support/access_acl.h"
 #include "support/child_process.h"
+#include "support/paused_run.h"
 #include "support/run_program.h"
 #include "support/scratch_folder.h"
 #include "support/stop_report_text.h"
@@ -30,27 +32,12 @@ namespace {
 
 // --- The users -----------------------------------------------------------------------------------
 
-struct User {
-    uid_t uid;
-    gid_t gid;
-    std::vector<gid_t> groups;  // supplementary
-};
-
-const User root_user = {0, 0, {}};
-
 // The first id from here on that no account and no group has.
 uid_t free_id(uid_t from)
 {
     while (getpwuid(from) != nullptr || getgrgid(from) != nullptr)
         ++from;
     return from;
-}
-
-void become(const User& user)
-{
-    if (setgroups(user.groups.size(), user.groups.data()) != 0 || setresgid(user.gid, user.gid, user.gid) != 0 ||
-        setresuid(user.uid, user.uid, user.uid) != 0)
-        _exit(126);
 }
 
 // Runs the body as the user in a child process; its exit status (0 when the body returns).
@@ -69,70 +56,6 @@ void must(bool done)
     if (!done)
         _exit(1);
 }
-
-// --- A paused run --------------------------------------------------------------------------------
-
-constexpr unsigned hang_limit_seconds = 30;
-
-// The program under a plan, run as a user with its output in files; a plan whose fault is
-// SIGSTOP holds it before the call it names until it is continued.
-class PausedRun {
-public:
-    PausedRun(const User& user, const std::string& plan, const std::string& word, const std::string& folder,
-              const std::string& outputs)
-        : outputs_(outputs)
-    {
-        pid_ = start_child([&] {
-            const int input = open("/dev/null", O_RDONLY);
-            const int output = open((outputs + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-            const int error = open((outputs + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-            if (input < 0 || output < 0 || error < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(error, 2) < 0)
-                _exit(126);
-            become(user);
-            alarm(hang_limit_seconds);
-            if (chdir(folder.c_str()) != 0)
-                _exit(126);
-            const std::string report = outputs + "/report";
-            execl(ZELMOR_INJECTION_BINARY,
-                  ZELMOR_INJECTION_BINARY,
-                  plan.c_str(),
-                  report.c_str(),
-                  word.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        });
-    }
-
-    // True once the run stands still at its pause; false when it ended instead.
-    bool paused()
-    {
-        int status = 0;
-        if (waitpid(pid_, &status, WUNTRACED) != pid_ || !WIFSTOPPED(status)) {
-            ended_ = status;
-            return false;
-        }
-        return true;
-    }
-
-    RunResult finish()
-    {
-        RunResult result;
-        int status = ended_;
-        if (status < 0) {
-            kill(pid_, SIGCONT);
-            waitpid(pid_, &status, 0);
-        }
-        result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.standard_output = read_file(outputs_ + "/stdout");
-        result.standard_error = read_file(outputs_ + "/stderr");
-        return result;
-    }
-
-private:
-    std::string outputs_;
-    pid_t pid_ = -1;
-    int ended_ = -1;
-};
 
 // --- The attacks ---------------------------------------------------------------------------------
 
@@ -220,13 +143,14 @@ TEST_F(SharedFolder, FolderSwappedForALinkAfterTheInputIsOpen)
     EXPECT_EQ(status_of(home + "/moved/passwd").st_uid, bob.uid);
 }
 
-// 2. A file planted under the temporary name at the last moment is never opened: the run stops
-// and its planter's descriptor sees nothing of the text.
-TEST_F(SharedFolder, TemporaryFilePlantedBeforeItsCreation)
+// 2. A file planted under the temporary name while the run is under way is never opened: it is
+// removed as a leftover (the sticky folder lets root do so), and its planter's descriptor sees
+// nothing of the text.
+TEST_F(SharedFolder, TemporaryFilePlantedDuringTheRun)
 {
     const std::string shared = folder("shared", root_user, 01777);
     file(shared + "/secret", private_text, alice.uid, alice.gid, 0600);
-    PausedRun paused = run(root_user, "openat@~ZELMOR~.TMP:1:SIGSTOP", "secret", shared);
+    PausedRun paused = run(root_user, "openat@folder:1:SIGSTOP", "secret", shared);
     ASSERT_TRUE(paused.paused());
     EXPECT_EQ(as_user(bob,
                       [&] {
@@ -238,9 +162,10 @@ TEST_F(SharedFolder, TemporaryFilePlantedBeforeItsCreation)
     const int planters_view = open((shared + "/" + temporary).c_str(), O_RDONLY);
     ASSERT_GE(planters_view, 0);
     const RunResult result = paused.finish();
-    EXPECT_EQ(result.exit_status, 5);
-    EXPECT_EQ(result.standard_output, stop_report(5, "0000:0138"));
-    EXPECT_EQ(read_file(shared + "/secret"), private_text);
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output;
+    EXPECT_EQ(read_file(shared + "/secret"), private_result);
+    EXPECT_EQ(status_of(shared + "/secret").st_uid, alice.uid);
+    EXPECT_EQ(folder_names(shared), std::vector<std::string>{"secret"});
     EXPECT_EQ(read_to_end(planters_view), "");
 }
 
@@ -262,27 +187,47 @@ TEST_F(SharedFolder, LeftoverHeldOpenIsNeverReused)
     EXPECT_EQ(read_to_end(held), "left over\r\n");
 }
 
-// 4. The mode is the one the file has after its last read: a write by a group member has cleared
-// its set-user-ID bit by then, and the bit is not put back.
-TEST_F(SharedFolder, SetIdBitClearedByAWriteDuringTheRunStaysCleared)
+// 4. A file changed while the run reads it, in place by a group member (which clears its
+// set-user-ID bit) or by an editor's save, is never replaced by the result of its old text: the
+// run stops at the erase, the change stays, and the result lies under the temporary name as the
+// runner's private file, with no set-ID bit.
+TEST_F(SharedFolder, FileChangedDuringTheRunIsNeverOverwritten)
 {
-    const std::string programs = folder("programs", root_user, 0755);
-    bob.groups = {private_group};
-    file(programs + "/tool", "#!/bin/sh\r\n", 0, private_group, 04775);
-    PausedRun paused = run(root_user, "read@tool:1:SIGSTOP", "tool", programs);
-    ASSERT_TRUE(paused.paused());
-    EXPECT_EQ(as_user(bob,
-                      [&] {
-                          const int fd = open((programs + "/tool").c_str(), O_WRONLY | O_APPEND);
-                          must(fd >= 0 && write(fd, "id\r\n", 4) == 4);
-                      }),
-              0);
-    const RunResult result = paused.finish();
-    EXPECT_EQ(result.exit_status, 0) << result.standard_output;
-    EXPECT_EQ(read_file(programs + "/tool"), "#!/bin/sh\r\nid\r\n");
-    const struct stat status = status_of(programs + "/tool");
-    EXPECT_EQ(status.st_mode & 07777, 0775u);
-    EXPECT_EQ(status.st_uid, 0u);
+    struct Row {
+        const char* name;
+        bool by_rename;
+    };
+    const Row rows[] = {{"written in place by a group member", false}, {"saved by an editor", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string programs = folder(std::string("programs-") + std::to_string(&row - rows), root_user, 0777);
+        bob.groups = {private_group};
+        file(programs + "/tool", "#!/bin/sh   \r\n", 0, private_group, 04775);
+        PausedRun paused = run(root_user, "fgetxattr:1:SIGSTOP", "tool", programs);
+        ASSERT_TRUE(paused.paused());
+        EXPECT_EQ(as_user(bob,
+                          [&] {
+                              if (row.by_rename) {
+                                  const int fd = open((programs + "/tool.new").c_str(), O_WRONLY | O_CREAT, 0644);
+                                  must(fd >= 0 && write(fd, "#!/bin/sh\r\nid\r\n", 15) == 15);
+                                  must(rename((programs + "/tool.new").c_str(), (programs + "/tool").c_str()) == 0);
+                              } else {
+                                  const int fd = open((programs + "/tool").c_str(), O_WRONLY | O_TRUNC);
+                                  must(fd >= 0 && write(fd, "#!/bin/sh\r\nid\r\n", 15) == 15);
+                              }
+                          }),
+                  0);
+        const RunResult result = paused.finish();
+        EXPECT_EQ(result.exit_status, 5);
+        EXPECT_EQ(result.standard_output, stop_report(5, "0000:02D5"));
+        EXPECT_EQ(read_file(programs + "/tool"), "#!/bin/sh\r\nid\r\n");
+        EXPECT_EQ(status_of(programs + "/tool").st_mode & 06000, 0u);
+        const std::string left_behind = programs + "/~ZELMOR~.TMP";
+        EXPECT_EQ(read_file(left_behind), "#!/bin/sh\r\n");
+        const struct stat left = status_of(left_behind);
+        EXPECT_EQ(left.st_mode & 07777, 0600u);
+        EXPECT_EQ(left.st_uid, 0u);
+    }
 }
 
 // 5. and 7. Owner, group and set-ID bits as the runner may keep them: a group is kept by its member
@@ -300,6 +245,7 @@ TEST_F(SharedFolder, SetIdBitsOnlyWithOwnerAndGroup)
         {"another's set-user-ID program", 04755, false, 0755, false},
         {"another's set-group-ID program, group member", 02755, true, 0755, true},
         {"a private group's file", 0640, true, 0640, true},
+        {"a file of a group the runner is not in", 0664, false, 0644, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -313,6 +259,84 @@ TEST_F(SharedFolder, SetIdBitsOnlyWithOwnerAndGroup)
         EXPECT_EQ(status.st_uid, alice.uid);
         EXPECT_EQ(status.st_gid, row.group_kept ? private_group : alice.gid);
     }
+}
+
+// The same where the file system cannot make a file without a name: the named temporary file is
+// the runner's until it is complete, and set-ID bits go onto it only while it stays the runner's,
+// as only then nobody else can have written it.
+TEST_F(SharedFolder, SetIdBitsInTheNamedForm)
+{
+    struct Row {
+        const char* name;
+        uid_t owner;
+        mode_t result_mode;
+    };
+    const Row rows[] = {
+        {"root's set-group-ID program", 0, 02755},
+        {"another's set-group-ID program", bob.uid, 0755},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string shared = folder(std::string("named-") + std::to_string(&row - rows), root_user, 0755);
+        file(shared + "/f", "echo   \r\n", row.owner, private_group, 02755);
+        const RunResult result = run(root_user, "openat@folder:1:EOPNOTSUPP", "f", shared).finish();
+        EXPECT_EQ(result.exit_status, 0) << result.standard_output;
+        EXPECT_EQ(read_file(shared + "/f"), "echo\r\n");
+        const struct stat status = status_of(shared + "/f");
+        EXPECT_EQ(status.st_mode & 07777, row.result_mode);
+        EXPECT_EQ(status.st_uid, row.owner);
+        EXPECT_EQ(status.st_gid, private_group);
+    }
+}
+
+// A folder's default ACL never rides on the result of a file that has no ACL, and nobody it names
+// reaches the complete text before the rename: the temporary file has no name until then.
+TEST_F(SharedFolder, FolderDefaultAclNeverRidesOnTheResult)
+{
+    const std::string shared = folder("shared", root_user, 0755);
+    file(shared + "/f.txt", private_text, 0, 0, 0600);
+    struct Entry {
+        uint16_t tag;
+        uint16_t permissions;
+        uint32_t id;
+    };
+    const uint32_t version = 2;
+    const Entry entries[] = {
+        {0x01, 7, UINT32_MAX}, {0x02, 7, bob.uid}, {0x04, 5, UINT32_MAX}, {0x10, 7, UINT32_MAX}, {0x20, 5, UINT32_MAX}};
+    std::string acl(reinterpret_cast<const char*>(&version), sizeof version);
+    acl.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    if (setxattr(shared.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "the scratch folder's file system keeps no ACLs";
+    PausedRun paused = run(root_user, "fsync@~ZELMOR~.TMP:1:SIGSTOP", "f.txt", shared);
+    ASSERT_TRUE(paused.paused());
+    EXPECT_EQ(folder_names(shared), std::vector<std::string>{"f.txt"}) << "the complete text has a name";
+    const RunResult result = paused.finish();
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output;
+    EXPECT_EQ(read_file(shared + "/f.txt"), private_result);
+    EXPECT_LT(getxattr((shared + "/f.txt").c_str(), "system.posix_acl_access", nullptr, 0), 0) << "an ACL rides on it";
+    EXPECT_EQ(status_of(shared + "/f.txt").st_mode & 07777, 0600u);
+    EXPECT_NE(as_user(bob, [&] { must(open((shared + "/f.txt").c_str(), O_RDONLY) >= 0); }), 0) << "bob reads it";
+}
+
+// A read-only file's result, left under the temporary name, is the runner's private file: its
+// owner, who may only read the folder, cannot hold it, and the next run over another owner's
+// file removes it.
+TEST_F(SharedFolder, ReadOnlyFilesLeftoverBlocksNoBatch)
+{
+    const std::string shared = folder("shared", root_user, 0755);
+    file(shared + "/alice.txt", private_text, alice.uid, alice.gid, 0444);
+    file(shared + "/bob.txt", private_text, bob.uid, bob.gid, 0644);
+    const RunResult first = run(root_user, "count", "alice.txt", shared).finish();
+    EXPECT_EQ(first.exit_status, 5);
+    EXPECT_EQ(first.standard_output, stop_report(5, "0000:02D5"));
+    const struct stat left = status_of(shared + "/" + temporary);
+    EXPECT_EQ(left.st_uid, 0u);
+    EXPECT_EQ(left.st_mode & 07777, 0600u);
+    EXPECT_NE(as_user(alice, [&] { must(open((shared + "/" + temporary).c_str(), O_RDONLY) >= 0); }), 0);
+    const RunResult second = run(root_user, "count", "bob.txt", shared).finish();
+    EXPECT_EQ(second.exit_status, 0) << second.standard_output;
+    EXPECT_EQ(read_file(shared + "/bob.txt"), private_result);
+    EXPECT_EQ(folder_names(shared), (std::vector<std::string>{"alice.txt", "bob.txt"}));
 }
 
 // 6. The file swapped for a link after the look at the start is not opened through the link:
@@ -381,17 +405,23 @@ TEST_F(SharedFolder, ReaderOfTheFolderCannotMakeRunsWait)
 }
 
 // The temporary file counts against its owner's quota from its creation: it is the input's owner's
-// before the first byte is written.
+// before the first byte is written. It has no name until its rename, so that owner cannot open
+// it, not even through the runner's descriptor.
 TEST_F(SharedFolder, TemporaryFileIsTheOwnersFromItsCreation)
 {
     const std::string shared = folder("shared", root_user, 0755);
     file(shared + "/f.txt", private_text, bob.uid, bob.gid, 0644);
     PausedRun paused = run(root_user, "read@f.txt:1:SIGSTOP", "f.txt", shared);
     ASSERT_TRUE(paused.paused());
-    const struct stat status = status_of(shared + "/" + temporary);
+    const std::string unnamed = unnamed_file_of(paused.pid());
+    ASSERT_FALSE(unnamed.empty());
+    struct stat status {};
+    ASSERT_EQ(stat(unnamed.c_str(), &status), 0);
     EXPECT_EQ(status.st_uid, bob.uid);
     EXPECT_EQ(status.st_gid, bob.gid);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(folder_names(shared), std::vector<std::string>{"f.txt"});
+    EXPECT_NE(as_user(bob, [&] { must(open(unnamed.c_str(), O_WRONLY) >= 0); }), 0) << "the owner opened it";
     EXPECT_EQ(paused.finish().exit_status, 0);
 }
 
@@ -428,17 +458,17 @@ TEST_F(SharedFolder, RunsOverFilesOfDifferentOwnersTakeTurns)
     }
 }
 
-// A folder that may be written and searched but not read cannot be made durable after the
-// rename: the run stops before it makes its temporary file there, and leaves the file as it was.
-TEST_F(SharedFolder, FolderThatMayNotBeReadStopsAtTheCreation)
+// A folder that may be written and searched but not read is normalised: the file system's sync
+// makes the rename durable where the folder cannot be opened for its own.
+TEST_F(SharedFolder, FolderThatMayNotBeReadIsNormalised)
 {
     const std::string own = folder("write-only", alice, 0300);
     file(own + "/f.txt", private_text, alice.uid, alice.gid, 0600);
     const RunResult result = run(alice, "count", "f.txt", own).finish();
-    EXPECT_EQ(result.exit_status, 5);
-    EXPECT_EQ(result.standard_output, stop_report(5, "0000:0138"));
-    EXPECT_EQ(read_file(own + "/f.txt"), private_text);
+    EXPECT_EQ(result.exit_status, 0) << result.standard_output;
+    EXPECT_EQ(read_file(own + "/f.txt"), private_result);
     EXPECT_EQ(folder_names(own), std::vector<std::string>{"f.txt"});
+    EXPECT_NE(read_file(outputs / "report").find("run syncfs"), std::string::npos);
 }
 
 }

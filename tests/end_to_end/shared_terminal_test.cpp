@@ -207,9 +207,8 @@ TEST(SharedTerminal, RunWaitingForItsTurnLeavesTheTerminalToOthers)
     ScratchFolder folder;
     ASSERT_EQ(mkdir((folder / "a").c_str(), 0700), 0);
     write_file(folder / "a/f.txt", long_line + "\r\nkeep  \r\n");
-    // Another run's temporary file in the making, as a run sees it: this user's, with its lock held.
-    const int another_runs_turn =
-        open((folder / "a/~ZELMOR~.TMP").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // Another run's turn at the same file, as a run sees it: the file's lock held.
+    const int another_runs_turn = open((folder / "a/f.txt").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(flock(another_runs_turn, LOCK_EX), 0);
     const std::string program = ZELMOR_BINARY;
     write_file(folder / "runs.sh", program + " a/f.txt &\necho $! > waiting.pid\n" + program + " nofile\nwait $!\n");
@@ -221,7 +220,7 @@ TEST(SharedTerminal, RunWaitingForItsTurnLeavesTheTerminalToOthers)
             return false;
         const std::string pid = read_file(folder / "waiting.pid");
         const std::string call = read_file("/proc/" + pid.substr(0, pid.size() - 1) + "/syscall");
-        return call.rfind(std::to_string(SYS_clock_nanosleep) + " ", 0) == 0;
+        return call.rfind(std::to_string(SYS_flock) + " ", 0) == 0;
     };
     for (int i = 0; i < 6000 && !waits_for_its_turn(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -45,12 +45,17 @@ const NamedFault named_faults[] = {
     {"EINVAL", FaultKind::error, EINVAL},
     {"ESPIPE", FaultKind::error, ESPIPE},
     {"EINTR", FaultKind::error, EINTR},
+    {"EOPNOTSUPP", FaultKind::error, EOPNOTSUPP},
+    {"EFBIG", FaultKind::error, EFBIG},
+    {"ENOENT", FaultKind::error, ENOENT},
     {"short", FaultKind::shortened, 0},
     {"SIGINT", FaultKind::signal, SIGINT},
     {"SIGTERM", FaultKind::signal, SIGTERM},
     {"SIGHUP", FaultKind::signal, SIGHUP},
     // Stops the whole program just before the call, until a SIGCONT: a race made certain.
     {"SIGSTOP", FaultKind::signal, SIGSTOP},
+    // Ends the program just before the call, as a kill from outside would.
+    {"SIGKILL", FaultKind::signal, SIGKILL},
     // Every matching call from the turn on waits this many milliseconds first: a run made long,
     // however fast the machine, and otherwise the same.
     {"slow", FaultKind::slowed, 100},
@@ -63,12 +68,15 @@ struct Plan {
     std::string target;  // empty: any
     long turn = 0;
     const NamedFault* fault = nullptr;
+    long seen = 0;  // the calls that matched so far
+    bool fired = false;
 };
 
-Plan plan;
-long turns_seen;
-long helper_turns_seen;  // the helpers' calls, counted apart: their moment is their own
-bool fired;
+// Counting, and at most a few faults at once, each on calls of its own.
+constexpr size_t most_plans = 4;
+Plan plans[most_plans];
+size_t plan_count;
+bool counting;
 pthread_t program_thread;
 pthread_mutex_t plan_lock = PTHREAD_MUTEX_INITIALIZER;
 std::string report_path;
@@ -99,9 +107,12 @@ std::string path_target(const char* path)
     return last_part(path);
 }
 
-// A call relative to a folder's descriptor names a last part, or the folder itself as ".".
+// A call relative to a folder's descriptor names a last part, or the folder itself as "."; a path
+// through /proc to one of the program's descriptors is "proc".
 std::string at_target(const char* path)
 {
+    if (strncmp(path, "/proc/self/fd/", strlen("/proc/self/fd/")) == 0)
+        return "proc";
     return strcmp(path, ".") == 0 ? "folder" : last_part(path);
 }
 
@@ -119,7 +130,13 @@ std::string fd_target(int fd)
     if (length < 0)
         return "unknown";
     path[length] = 0;
-    return last_part(path);
+    // A file made without a name shows as "#INODE (deleted)": the program makes only its
+    // temporary file so, and calls it by the name it gets.
+    std::string shown = last_part(path);
+    const std::string deleted = " (deleted)";
+    if (shown.size() > deleted.size() && shown.compare(shown.size() - deleted.size(), deleted.size(), deleted) == 0)
+        shown.erase(shown.size() - deleted.size());
+    return shown.rfind('#', 0) == 0 ? "~ZELMOR~.TMP" : shown;
 }
 
 // The fault for this call, when the plan picks it; a signal is raised here and the call goes on.
@@ -128,27 +145,35 @@ std::string fd_target(int fd)
 const NamedFault* fault_for_locked(const char* call, const std::string& target, bool on_helper)
 {
     const std::string phase = on_helper ? "helper " : running ? "run " : "start ";
-    if (plan.counting) {
+    if (counting)
         tell(phase + call + " " + target);
-        return nullptr;
+    // Every plan counts the call, also one that another plan fails.
+    const NamedFault* failing = nullptr;
+    for (size_t i = 0; i < plan_count; ++i) {
+        Plan& plan = plans[i];
+        if (plan.fired || plan.on_helper != on_helper || (plan.call != "any" && plan.call != call) ||
+            (!plan.target.empty() && plan.target != target))
+            continue;
+        if (plan.fault->kind == FaultKind::slowed) {
+            if (++plan.seen >= plan.turn && failing == nullptr)
+                failing = plan.fault;
+            continue;
+        }
+        if (++plan.seen != plan.turn || (on_helper && plan.fault->kind == FaultKind::signal))
+            continue;
+        plan.fired = true;
+        std::string fired_line = "fired ";
+        fired_line.append(phase).append(call).append(" ").append(target).append(" ").append(plan.fault->name);
+        tell(fired_line);
+        if (plan.fault->kind == FaultKind::signal) {
+            raise(plan.fault->value);
+            continue;
+        }
+        if (plan.fault->kind == FaultKind::error)
+            errno = plan.fault->value;
+        failing = plan.fault;
     }
-    if (fired || plan.on_helper != on_helper || (plan.call != "any" && plan.call != call) ||
-        (!plan.target.empty() && plan.target != target))
-        return nullptr;
-    long& seen = on_helper ? helper_turns_seen : turns_seen;
-    if (plan.fault->kind == FaultKind::slowed)
-        return ++seen >= plan.turn ? plan.fault : nullptr;
-    if (++seen != plan.turn || (on_helper && plan.fault->kind == FaultKind::signal))
-        return nullptr;
-    fired = true;
-    tell("fired " + phase + call + " " + target + " " + plan.fault->name);
-    if (plan.fault->kind == FaultKind::signal) {
-        raise(plan.fault->value);
-        return nullptr;
-    }
-    if (plan.fault->kind == FaultKind::error)
-        errno = plan.fault->value;
-    return plan.fault;
+    return failing;
 }
 
 const NamedFault* fault_for(const char* call, const std::string& target)
@@ -288,17 +313,42 @@ int injected_fsetxattr(int fd, const char* name, const void* value, size_t size,
     return fails(fault_for("fsetxattr", fd_target(fd))) ? -1 : real.fsetxattr(fd, name, value, size, flags);
 }
 
+int injected_fremovexattr(int fd, const char* name)
+{
+    return fails(fault_for("fremovexattr", fd_target(fd))) ? -1 : real.fremovexattr(fd, name);
+}
+
 char* injected_realpath(const char* path, char* resolved)
 {
     return fails(fault_for("realpath", path_target(path))) ? nullptr : real.realpath(path, resolved);
 }
 
-bool read_plan(const std::string& text)
+int injected_linkat(int old_folder, const char* old_name, int new_folder, const char* new_name, int flags)
+{
+    return fails(fault_for("linkat", at_target(new_name)))
+               ? -1
+               : real.linkat(old_folder, old_name, new_folder, new_name, flags);
+}
+
+int injected_dup3(int fd, int new_fd, int flags)
+{
+    return fails(fault_for("dup3", fd_target(fd))) ? -1 : real.dup3(fd, new_fd, flags);
+}
+
+int injected_syncfs(int fd)
+{
+    return fails(fault_for("syncfs", fd_target(fd))) ? -1 : real.syncfs(fd);
+}
+
+bool read_one_plan(const std::string& text)
 {
     if (text == "count") {
-        plan.counting = true;
+        counting = true;
         return true;
     }
+    if (plan_count == most_plans)
+        return false;
+    Plan& plan = plans[plan_count++];
     const size_t first = text.find(':');
     const size_t second = text.find(':', first + 1);
     if (first == std::string::npos || second == std::string::npos)
@@ -311,13 +361,25 @@ bool read_plan(const std::string& text)
     plan.target = at == std::string::npos ? "" : picked.substr(at + 1);
     plan.turn = strtol(text.c_str() + first + 1, nullptr, 10);
     const std::string fault = text.substr(second + 1);
-    for (const NamedFault& named : named_faults) {
-        if (fault == named.name)
-            plan.fault = &named;
+    for (const NamedFault& known : named_faults) {
+        if (fault == known.name)
+            plan.fault = &known;
     }
     return plan.fault != nullptr && plan.turn > 0;
 }
 
+bool read_plan(const std::string& text)
+{
+    size_t start = 0;
+    for (;;) {
+        const size_t plus = text.find('+', start);
+        if (!read_one_plan(text.substr(start, plus == std::string::npos ? std::string::npos : plus - start)))
+            return false;
+        if (plus == std::string::npos)
+            return true;
+        start = plus + 1;
+    }
+}
 }
 
 namespace injection {
@@ -330,12 +392,31 @@ bool install(const char* plan_text, const char* report)
         return false;
     real = host::posix;
     host::posix = host::PosixCalls{
-        injected_open,     injected_openat,    injected_read,      injected_write,
-        injected_close,    injected_fsync,     injected_fdatasync, injected_sync_file_range,
-        injected_fadvise,  injected_fcntl,     injected_flock,     injected_fstatat,
-        injected_fstat,    injected_faccessat, injected_renameat2, injected_unlinkat,
-        injected_fchown,   injected_fchmod,    injected_fgetxattr, injected_fsetxattr,
-        injected_realpath,
+        .open = injected_open,
+        .openat = injected_openat,
+        .read = injected_read,
+        .write = injected_write,
+        .close = injected_close,
+        .fsync = injected_fsync,
+        .fdatasync = injected_fdatasync,
+        .sync_file_range = injected_sync_file_range,
+        .fadvise = injected_fadvise,
+        .fcntl = injected_fcntl,
+        .flock = injected_flock,
+        .fstatat = injected_fstatat,
+        .fstat = injected_fstat,
+        .faccessat = injected_faccessat,
+        .renameat2 = injected_renameat2,
+        .unlinkat = injected_unlinkat,
+        .fchown = injected_fchown,
+        .fchmod = injected_fchmod,
+        .fgetxattr = injected_fgetxattr,
+        .fsetxattr = injected_fsetxattr,
+        .fremovexattr = injected_fremovexattr,
+        .realpath = injected_realpath,
+        .linkat = injected_linkat,
+        .dup3 = injected_dup3,
+        .syncfs = injected_syncfs,
     };
     return true;
 }

@@ -19,8 +19,10 @@ inline std::string table_name(const std::string& call)
 // plan: "count" (every call is told, nothing injected), or "CALL[@TARGET]:TURN:FAULT" where CALL
 // is an entry of the host's call table, the same after "helper.", or "any", TARGET is "standard", "folder" or a file's
 // last name part, TURN counts from 1 among the calls that match, and FAULT is an errno name (EIO, ENOSPC, ...),
-// "EINTR", "short", a signal's name (SIGINT, SIGTERM, SIGHUP; SIGSTOP pauses the run there), or "slow" (every
-// matching call from TURN on waits a moment first). False for a plan it cannot read.
+// "EINTR", "short", a signal's name (SIGINT, SIGTERM, SIGHUP, SIGKILL; SIGSTOP pauses the run there), or
+// "slow" (every matching call from TURN on waits a moment first). False for a plan it cannot read.
+// Several, joined by "+", hold together: "count+openat@folder:1:EOPNOTSUPP" tells every call of a
+// run whose creation of a file without a name is refused.
 bool install(const char* plan, const char* report_path);
 
 // From here on the calls are the program's own run rather than its start-up.

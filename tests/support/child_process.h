@@ -26,3 +26,10 @@ ChildEnd wait_for_child(pid_t child);
 
 // Everything that can be read from a descriptor until its end; the descriptor is closed then.
 std::string read_to_end(int fd);
+
+// A path through which a file that the process holds open without a name (its temporary file
+// before the rename) can be looked at; empty while it holds none.
+std::string unnamed_file_of(pid_t process);
+
+// The size of that file, or -1 while the process holds none.
+long long unnamed_file_size(pid_t process);

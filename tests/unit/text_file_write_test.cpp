@@ -228,11 +228,13 @@ TEST_F(TextFileWriting, PendingCodeStopsReadsAndWritesButNotClose)
 {
     const std::string input_path = folder / "in.txt";
     write_file(input_path, "abc\r\n");
+    // Made first: a file made while another is read is that file's replacement, named only at its
+    // rename.
+    TextFile output{};
+    open_for_writing(output, "out.txt");
     TextFile input{};
     input.assign(byte_view(input_path));
     input.open_read();
-    TextFile output{};
-    open_for_writing(output, "out.txt");
     output.write_text(literal_view("before"), 0);
 
     set_io_error(150);

@@ -22,4 +22,7 @@ constexpr bool ends_folder(uint8_t character)
 // DOS keeps names in upper case and finds them in any case.
 constexpr NameCase name_case = NameCase::any;
 
+// DOS cuts each part of a name to 8 + 3 characters: ~ZELMOR~X.TMP opens ~ZELMOR~.TMP.
+constexpr NameParts name_parts = NameParts::cut_to_8_3;
+
 }

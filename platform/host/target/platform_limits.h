@@ -21,4 +21,7 @@ constexpr bool ends_folder(uint8_t character)
 // Names differ in every byte, letters' case too.
 constexpr NameCase name_case = NameCase::exact;
 
+// A name is taken whole.
+constexpr NameParts name_parts = NameParts::whole;
+
 }
