@@ -192,6 +192,17 @@ expect "held for reading: status" 32 "$(cat "$out.status")"
 cmp -s "$folder/f.txt" "$folder/f.orig" || fail "held for reading: the file changed"
 [ -e "$folder/~ZELMOR~.TMP" ] || fail "held for reading: the temporary file is gone"
 
+echo "--- spellings Windows takes for the temporary file's own name"
+folder=$scratch/own-name
+mkdir -p "$folder"
+for spelling in "~ZELMOR~.TMP." "~ZELMOR~.TMP " "~zelmor~.tmp"; do
+  printf 'keep  \r\n' >"$folder/~ZELMOR~.TMP"
+  run_exe "$folder" "$spelling"
+  [ "$(tr -d '\r' <"$out.report")" = "Runtime error 005 at 0000:0138." ] ||
+    expect "'$spelling': report" "Runtime error 032 at 0000:0138." "$(tr -d '\r' <"$out.report")"
+  expect "'$spelling': the file" "$(printf 'keep  \r')" "$(cat "$folder/~ZELMOR~.TMP")"
+done
+
 echo "--- a full disk"
 if [ "$(id -u)" -eq 0 ]; then
   mkdir -p "$scratch/full"

@@ -23,4 +23,8 @@ constexpr bool ends_folder(uint8_t character)
 // Windows keeps the case of a name and finds it in any case.
 constexpr NameCase name_case = NameCase::any;
 
+// Names are long and kept whole. A spelling Windows takes for the temporary file's own name (a
+// dot or a blank after it) is refused by the sharing modes: the file read may not be written.
+constexpr NameParts name_parts = NameParts::whole;
+
 }
