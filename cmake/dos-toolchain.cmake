@@ -7,6 +7,11 @@ set(CMAKE_CXX_COMPILER g++)
 # Nothing links without our own start-up, so the compiler checks only compile.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
+# The flags of the environment (a packager's CXXFLAGS and LDFLAGS, from dpkg-buildflags) are the
+# Linux program's: the DOS program is built from its own alone.
+foreach(variable CXXFLAGS CPPFLAGS LDFLAGS)
+  unset(ENV{${variable}})
+endforeach()
 include("${CMAKE_CURRENT_LIST_DIR}/dos_flags.cmake")
 execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=include
   OUTPUT_VARIABLE gcc_include OUTPUT_STRIP_TRAILING_WHITESPACE)

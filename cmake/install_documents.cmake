@@ -1,7 +1,7 @@
-# Run at install time, by `cmake --install` and by CPack alike, once the prefix is known: makes the
-# manual page, whose FILES name where this installation puts ZELMOR.COM, the changelog and the
-# Debian copyright file (the licence of LICENSE) in ZELMOR_STAGING. The gzip files are made with
-# -9n, so they hold no name or time and the same tree gives the same bytes.
+# Run at install time, once the prefix is known: makes the manual page, whose FILES name where this
+# installation puts ZELMOR.COM, and the changelog (Debian's, the one the project keeps) in
+# ZELMOR_STAGING, each compressed. The gzip files are made with -9n, so they hold no name or time and
+# the same tree gives the same bytes.
 # Expects ZELMOR_SOURCE_DIR, ZELMOR_STAGING, ZELMOR_DATADIR and ZELMOR_GZIP.
 
 if(IS_ABSOLUTE "${ZELMOR_DATADIR}")
@@ -11,7 +11,7 @@ else()
 endif()
 file(MAKE_DIRECTORY "${ZELMOR_STAGING}")
 configure_file("${ZELMOR_SOURCE_DIR}/docs/zelmor.1" "${ZELMOR_STAGING}/zelmor.1" @ONLY)
-file(COPY_FILE "${ZELMOR_SOURCE_DIR}/docs/changelog" "${ZELMOR_STAGING}/changelog")
+file(COPY_FILE "${ZELMOR_SOURCE_DIR}/debian/changelog" "${ZELMOR_STAGING}/changelog")
 
 foreach(document zelmor.1 changelog)
   execute_process(COMMAND "${ZELMOR_GZIP}" -9n -c "${document}"
@@ -22,27 +22,3 @@ foreach(document zelmor.1 changelog)
     message(FATAL_ERROR "gzip could not compress ${document}")
   endif()
 endforeach()
-
-# The machine-readable copyright format: the licence's text indented by one blank, an empty line
-# as a lone full stop.
-file(READ "${ZELMOR_SOURCE_DIR}/LICENSE" licence)
-string(FIND "${licence}" "Permission is hereby granted" terms_start)
-string(SUBSTRING "${licence}" ${terms_start} -1 licence_text)
-string(STRIP "${licence_text}" licence_text)
-string(REPLACE "\n\n" "\n.\n" licence_text "${licence_text}
-")
-string(REPLACE "\n" "\n " licence_text " ${licence_text}
-")
-file(WRITE "${ZELMOR_STAGING}/copyright"
-"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
-Upstream-Name: zelmor
-Comment: zelmor is released under the MIT licence, given in full in its LICENSE
- file and below under the name Debian gives it, Expat.
-
-Files: *
-Copyright: 2026 The zelmor developers
-License: Expat
-
-License: Expat
-${licence_text}
-")

@@ -31,6 +31,8 @@ cc -O2 -o "$scratch/generate_input" bench/generate_input.c
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 
 # One variant built and its suites run, in build-variants/VARIANT.
+# Run by start_job in the job's own subshell, which sets job_failures (shellcheck sees no call).
+# shellcheck disable=SC2317,SC2031
 run_variant() {
   local name=$1 variant=$2 flags=$3 work=build-variants/$1
   cmake -S . -B "$work" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELMOR_WITH_DOS=OFF \

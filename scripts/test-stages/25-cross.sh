@@ -40,7 +40,9 @@ cc -O2 -o "$scratch/generate_input" bench/generate_input.c
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 
 # A sparse file past 2 GiB, whose long first line --check names, and a file dated after 2038 that
-# a run normalises: a 32-bit off_t or time_t would make either "Could not locate".
+# a run normalises: a 32-bit off_t or time_t would make either "Could not locate". Called only
+# from the jobs (shellcheck sees no call).
+# shellcheck disable=SC2317
 large_and_late_files() {
   local program=$1
   shift
@@ -58,11 +60,13 @@ large_and_late_files() {
   result=$(od -A n -t x1 "$folder/late.txt" | tr -d ' ')
   rm -rf "$folder"
   echo "  --check listed '$listed' and warned '$warned', status $status; late.txt became $result"
-  [ $status -eq 1 ] && [ "$listed" = large.txt ] && [[ $warned == "large.txt:"*"Line 1 too long" ]] &&
+  [ "$status" -eq 1 ] && [ "$listed" = large.txt ] && [[ $warned == "large.txt:"*"Line 1 too long" ]] &&
     [ "$result" = 6c6174650d0a ]
 }
 
 # One machine: GoogleTest and the tree built in build-cross/ARCH, then each suite run.
+# Run by start_job in the job's own subshell, which sets job_failures (shellcheck sees no call).
+# shellcheck disable=SC2317,SC2031
 cross_machine() {
   local name=$1 triplet=$2 processor=$3 runner=$4 flags=${5//;/ } work=build-cross/$1
   local cross=(-G Ninja -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_PROCESSOR="$processor"

@@ -13,7 +13,7 @@ targets=(pass number_text text_reader)
 variants=(processor sse2 word64 word32)
 builds=()
 for variant in "${variants[@]}"; do
-  build=build-fuzz
+  build="build-fuzz"
   variant_flag=()
   if [ "$variant" != processor ]; then
     build=build-fuzz-$variant

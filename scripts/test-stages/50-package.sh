@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Installing and packaging, from the optimised build the README installs: the manual page renders
-# without warnings, `cmake --install` puts a stripped, hardened program and the compressed page,
-# copyright and changelog in place, with the page's FILES following the prefix; `cpack -G DEB`
-# makes a package that lintian passes without an error or a warning and that depends on libc6
-# alone; dpkg installs it into a scratch root, and the installed program answers --help and
-# --version and normalises the sample file and a file named --help.
+# Installing and packaging. The manual page renders without warnings. From the optimised build the
+# README installs, `cmake --install --strip` puts a stripped, hardened program and the compressed
+# page, copyright and changelog in place, with the page's FILES following the prefix, and ZELMOR.COM
+# in share/zelmor/. dpkg-buildpackage -us -uc builds the source package of debian/ in a scratch copy
+# of the tree (the tree itself stays as it is): zelmor for this architecture, depending on libc6
+# alone and passing hardening-check, and zelmor-dos for all, holding what the installation puts in
+# share/zelmor/; lintian passes the source and the binary packages without an error or a warning.
+# dpkg installs both into a scratch root, and the installed program answers --help and --version,
+# normalises a file named --help and passes the tests of debian/tests, run as autopkgtest runs them.
 #
 # Its parts, in order: the checks of a manual page and of a file, run on the page's source; the
 # build and its compile flags; the checks of an installation (a stripped program, gzip headers, the
-# page's FILES), run on two, under /usr and elsewhere; the package's fields, Depends and lintian;
-# the unpacked package, its copyright file, changelog and hardening-check; dpkg's installation and
-# the installed program's runs.
+# page's FILES), run on two, under /usr and elsewhere; the source package's build and lintian; the
+# packages' fields and contents, the copyright file, changelog and hardening-check; dpkg's
+# installation and the installed program's runs.
 set -euo pipefail
 source "$(dirname "$0")/skipping"
 scratch=$(mktemp -d)
@@ -74,7 +77,7 @@ expect_file() {
 
 check_manual_page docs/zelmor.1
 
-# The README's build: Release, the DOS program beside the Linux one, and the package holds both.
+# The README's build: Release, the DOS program beside the Linux one.
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-package -j "$(nproc)" >/dev/null
 dos_program=$PWD/build-package/dos/ZELMOR.COM
@@ -134,13 +137,14 @@ check_page_names() {
   fi
 }
 
-check_documents() {
+# The Linux program's files; the DOS program, in share/zelmor/, is checked apart.
+check_program_files() {
   local root=$1 prefix=$2
   expect_file "$root$prefix/bin/zelmor"
   expect_file "$root$prefix/share/man/man1/zelmor.1.gz"
+  expect_file "$root$prefix/share/bash-completion/completions/zelmor"
   expect_file "$root$prefix/share/doc/zelmor/copyright"
   expect_file "$root$prefix/share/doc/zelmor/changelog.gz"
-  expect_file "$root$prefix/share/zelmor/ZELMOR.COM"
   check_stripped "$root$prefix/bin/zelmor"
   check_gzip_header "$root$prefix/share/man/man1/zelmor.1.gz"
   check_gzip_header "$root$prefix/share/doc/zelmor/changelog.gz"
@@ -148,51 +152,75 @@ check_documents() {
 }
 
 installed=$scratch/installed
-DESTDIR=$installed cmake --install build-package --prefix /usr >/dev/null
-check_documents "$installed" /usr
+DESTDIR=$installed cmake --install build-package --prefix /usr --strip >/dev/null
+check_program_files "$installed" /usr
+expect_file "$installed/usr/share/zelmor/ZELMOR.COM"
 elsewhere=$scratch/elsewhere
-cmake --install build-package --prefix "$elsewhere" >/dev/null
-check_documents "" "$elsewhere"
+cmake --install build-package --prefix "$elsewhere" --strip >/dev/null
+check_program_files "" "$elsewhere"
+expect_file "$elsewhere/share/zelmor/ZELMOR.COM"
 
-for tool in dpkg-deb dpkg-shlibdeps; do
+# The copyright file is Debian's machine-readable one, its licence the text of LICENSE.
+licence_in() {
+  awk '/^License: Expat$/ { start = NR } { line[NR] = $0 } END { for (i = start + 1; i <= NR; i++) print line[i] }' "$1" |
+    sed -e 's/^ //' -e 's/^\.$//'
+}
+if grep -q -x 'Copyright: 2026 The zelmor developers' debian/copyright && grep -q 'MIT licence' debian/copyright &&
+  cmp -s <(licence_in debian/copyright) <(sed -n '/^Permission/,$p' LICENSE); then
+  echo "ok: debian/copyright gives the MIT licence of LICENSE"
+else
+  fail "debian/copyright does not give the licence of LICENSE"
+fi
+
+for tool in dpkg-buildpackage dpkg-deb dpkg-parsechangelog dh; do
   if ! have "$tool"; then
     [ $failures -eq 0 ] || exit 1
-    skip_stage "the Debian package: $tool (package dpkg-dev) is not installed"
+    skip_stage "the Debian packages: $tool (packages dpkg-dev and debhelper) is not installed"
   fi
 done
 
-rm -f build-package/zelmor_*.deb
-if ! (cd build-package && cpack -G DEB >"$scratch/cpack.log" 2>&1); then
-  cat "$scratch/cpack.log"
-  fail "cpack could not make the package"
+# The source package's build, in a copy of what the tree holds but its builds and what git ignores,
+# made in the build folder: the tests that run the program as a second user reach it there as they
+# reach the tree's own builds. dpkg-buildpackage puts the packages beside the copy.
+version=$(dpkg-parsechangelog -S Version)
+architecture=$(dpkg --print-architecture)
+packages=$PWD/build-package/debian-packages
+rm -rf "$packages"
+source=$packages/zelmor-$version
+mkdir -p "$source"
+list_tree() {
+  # git's list only when the tree is a checkout of its own, not a folder inside another one.
+  if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
+    git ls-files -z --cached --others --exclude-standard | while IFS= read -r -d '' file; do
+      [ ! -e "$file" ] || printf '%s\0' "$file"
+    done
+  else
+    find . -path './build*' -prune -o ! -type d -printf '%P\0'
+  fi
+}
+list_tree | tar --null -T - -cf - | tar -x -C "$source"
+if (cd "$source" && dpkg-buildpackage -us -uc -j"$(nproc)") >"$scratch/build.log" 2>&1; then
+  echo "ok: dpkg-buildpackage -us -uc builds the packages ($(grep -c '^dpkg-deb: building package' "$scratch/build.log") of them)"
+else
+  tail -80 "$scratch/build.log"
+  fail "dpkg-buildpackage could not build the packages (the end of its log above)"
   exit 1
 fi
-package=$(ls build-package/zelmor_*.deb)
-echo "built $package:"
-dpkg-deb --contents "$package"
-
-field() {
-  dpkg-deb --field "$package" "$1"
-}
-[ "$(field Package)" = zelmor ] || fail "Package is '$(field Package)'"
-[ "$(field Section)" = utils ] || fail "Section is '$(field Section)'"
-[ -n "$(field Maintainer)" ] || fail "no Maintainer"
-[ -n "$(field Description)" ] || fail "no Description"
-# The program needs the C library alone: no C++ runtime.
-if [[ "$(field Depends)" =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]]; then
-  echo "ok: Depends: $(field Depends)"
-else
-  fail "Depends is '$(field Depends)', not libc6 alone"
-fi
+changes=$packages/zelmor_${version}_${architecture}.changes
+program_package=$packages/zelmor_${version}_${architecture}.deb
+dos_package=$packages/zelmor-dos_${version}_all.deb
+expect_file "$program_package"
+expect_file "$dos_package"
 
 if have lintian; then
   # Every tag lintian knows, information and pedantic ones too, is shown; errors and warnings fail.
+  # The .changes file names the source package and every binary one.
   status=0
-  lintian --fail-on error,warning --info --display-info --pedantic "$package" >"$scratch/lintian" 2>&1 || status=$?
-  echo "lintian --info --display-info --pedantic $(basename "$package"): status $status"
+  lintian --fail-on error,warning --info --display-info --pedantic "$changes" >"$scratch/lintian" 2>&1 || status=$?
+  echo "lintian --info --display-info --pedantic $(basename "$changes"): status $status"
   grep -v 'running with root privileges' "$scratch/lintian" || true
   if [ $status -eq 0 ]; then
-    echo "ok: lintian reports no error and no warning"
+    echo "ok: lintian reports no error and no warning on the source and the binary packages"
   else
     fail "lintian reports errors or warnings (above)"
   fi
@@ -200,32 +228,47 @@ else
   skip_part "lintian: it is not installed (package lintian)"
 fi
 
-unpacked=$scratch/unpacked
-dpkg-deb -x "$package" "$unpacked"
-check_documents "$unpacked" /usr
-zcat "$unpacked/usr/share/man/man1/zelmor.1.gz" >"$scratch/zelmor.1"
-check_manual_page "$scratch/zelmor.1"
-if cmp -s "$dos_program" "$unpacked/usr/share/zelmor/ZELMOR.COM"; then
-  echo "ok: the package holds the DOS program that was built"
+field() {
+  dpkg-deb --field "$1" "$2"
+}
+for package in "$program_package" "$dos_package"; do
+  echo "$(basename "$package"):"
+  dpkg-deb --contents "$package"
+  [ "$(field "$package" Section)" = utils ] || fail "$package: Section is '$(field "$package" Section)'"
+  [ -n "$(field "$package" Maintainer)" ] || fail "$package: no Maintainer"
+  [ -n "$(field "$package" Description)" ] || fail "$package: no Description"
+  [ "$(field "$package" Version)" = "$version" ] || fail "$package: Version is '$(field "$package" Version)'"
+done
+[ "$(field "$program_package" Architecture)" = "$architecture" ] ||
+  fail "zelmor is for '$(field "$program_package" Architecture)', not $architecture"
+[ "$(field "$dos_package" Architecture)" = all ] || fail "zelmor-dos is for '$(field "$dos_package" Architecture)', not all"
+# The program needs the C library alone: no C++ runtime.
+if [[ "$(field "$program_package" Depends)" =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]]; then
+  echo "ok: Depends: $(field "$program_package" Depends)"
 else
-  fail "usr/share/zelmor/ZELMOR.COM is missing or not the one built"
+  fail "Depends is '$(field "$program_package" Depends)', not libc6 alone"
 fi
 
-copyright=$unpacked/usr/share/doc/zelmor/copyright
-if grep -q -x 'Copyright: 2026 The zelmor developers' "$copyright" && grep -q 'MIT licence' "$copyright" &&
-  grep -q "$(sed -n '/^Permission/{p;q}' LICENSE)" "$copyright"; then
-  echo "ok: the copyright file gives the MIT licence of LICENSE"
+unpacked=$scratch/unpacked
+dpkg-deb -x "$program_package" "$unpacked"
+check_program_files "$unpacked" /usr
+zcat "$unpacked/usr/share/man/man1/zelmor.1.gz" >"$scratch/zelmor.1"
+check_manual_page "$scratch/zelmor.1"
+[ ! -e "$unpacked/usr/share/zelmor" ] || fail "zelmor holds usr/share/zelmor, which is zelmor-dos's"
+unpacked_dos=$scratch/unpacked-dos
+dpkg-deb -x "$dos_package" "$unpacked_dos"
+# zelmor-dos holds what the installation puts in share/zelmor/, the same files with the same bytes.
+if diff -r "$installed/usr/share/zelmor" "$unpacked_dos/usr/share/zelmor"; then
+  echo "ok: zelmor-dos holds the programs of share/zelmor/ that were built here: $(find "$installed/usr/share/zelmor" -type f -printf '%P\n' | sort | paste -s -d ' ')"
 else
-  fail "the copyright file does not give the licence of LICENSE"
+  fail "zelmor-dos's usr/share/zelmor differs from the installation's (above)"
 fi
-if have dpkg-parsechangelog; then
-  changelog_version=$(dpkg-parsechangelog -l "$unpacked/usr/share/doc/zelmor/changelog.gz" -S Version 2>&1) || true
-  if [ "$changelog_version" = "$(field Version)" ]; then
-    echo "ok: the changelog's latest entry is version $changelog_version"
-  else
-    fail "the changelog gives version '$changelog_version', the package $(field Version)"
-  fi
-fi
+for folder in "$unpacked/usr/share/doc/zelmor" "$unpacked_dos/usr/share/doc/zelmor-dos"; do
+  cmp -s debian/copyright "$folder/copyright" || fail "$folder/copyright is not debian/copyright"
+  changelog_version=$(dpkg-parsechangelog -l "$folder/changelog.gz" -S Version 2>&1) || true
+  [ "$changelog_version" = "$version" ] || fail "$folder/changelog.gz gives version '$changelog_version', not $version"
+done
+[ $failures -ne 0 ] || echo "ok: both packages hold debian/copyright and the changelog of version $version"
 
 if have hardening-check; then
   hardening-check "$unpacked/usr/bin/zelmor" || true
@@ -239,42 +282,31 @@ else
 fi
 
 # A real installation by dpkg, into a root of its own whose database knows no other package. dpkg
-# installs only as root; otherwise the unpacked package's program stands for the installed one.
+# installs only as root; otherwise the unpacked packages stand for the installed ones.
 root=$unpacked
 if [ "$(id -u)" -ne 0 ]; then
-  skip_part "not root: dpkg's installation into a scratch root (the unpacked package's program is run instead)"
+  skip_part "not root: dpkg's installation into a scratch root (the unpacked packages are run instead)"
+  dpkg-deb -x "$dos_package" "$root"
 else
   root=$scratch/root
   mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
   touch "$root/var/lib/dpkg/status"
-  if dpkg --root="$root" --log=/dev/null --force-depends --install "$package" >"$scratch/dpkg.log" 2>&1 &&
-    dpkg --root="$root" --status zelmor | grep -qx "Status: install ok installed"; then
-    echo "ok: dpkg installs the package"
+  if dpkg --root="$root" --log=/dev/null --force-depends --install "$program_package" "$dos_package" >"$scratch/dpkg.log" 2>&1 &&
+    dpkg --root="$root" --status zelmor | grep -qx "Status: install ok installed" &&
+    dpkg --root="$root" --status zelmor-dos | grep -qx "Status: install ok installed"; then
+    echo "ok: dpkg installs both packages"
   else
-    fail "dpkg could not install the package:"
+    fail "dpkg could not install the packages:"
     cat "$scratch/dpkg.log"
   fi
   expect_file "$root/usr/bin/zelmor"
+  expect_file "$root/usr/share/zelmor/ZELMOR.COM"
 fi
-
-# The installed program on the sample file: the result, the warning on standard error, no report.
-work=$scratch/work
-mkdir -p "$work"
-cp sample/settings.txt "$work/settings.txt"
-status=0
-(cd "$work" && "$root/usr/bin/zelmor" settings.txt >report 2>warnings) || status=$?
-printf '[1]\r\nqueue = main\r\n   indent kept\r\n[10]\r\n[-7]\r\nlast line\r\n' >"$scratch/expected"
-printf 'Line 7 too long\n' >"$scratch/expected-warnings"
-[ $status -eq 0 ] || fail "the installed program ended with status $status"
-cmp -s "$scratch/expected" "$work/settings.txt" || fail "the installed program's result differs: $(od -c "$work/settings.txt")"
-cmp -s "$scratch/expected-warnings" "$work/warnings" || fail "the warnings differ: $(cat "$work/warnings")"
-[ ! -s "$work/report" ] || fail "a report was written: $(cat "$work/report")"
-[ ! -e "$work/~ZELMOR~.TMP" ] || fail "the temporary file was left behind"
-[ $failures -ne 0 ] || echo "ok: the installed program normalises the sample file"
 
 # --help and --version are answered on standard output and touch nothing; ./--help is a file.
 program=$root/usr/bin/zelmor
-version=$(field Version)
+work=$scratch/work
+mkdir -p "$work"
 printf 'kept   \r\n' >"$work/--help"
 for word in --help --version; do
   status=0
@@ -288,6 +320,45 @@ done
 (cd "$work" && "$program" ./--help) || fail "zelmor ./--help ended with status $?"
 cmp -s "$work/--help" <(printf 'kept\r\n') || fail "zelmor ./--help did not normalise the file named --help"
 [ $failures -ne 0 ] || echo "ok: --help and --version answer, ./--help is a file"
+
+# The tests of debian/tests/control, as autopkgtest runs them: from the top of the source, the
+# installed programs (the Linux one on the path, ZELMOR.COM named by ZELMOR_DOS_PROGRAM), a
+# scratch folder in AUTOPKGTEST_TMP, and anything on standard error a failure (no test allows it).
+# A test whose other packages (DOSBox) this machine lacks is left out.
+# Each stanza of the file gives one line: its tests, then a tab and its Depends.
+mapfile -t stanzas < <(awk -v RS= -F '\n' '{
+  tests = ""; depends = ""
+  for (i = 1; i <= NF; i++) {
+    if ($i ~ /^Tests:/) tests = substr($i, 7)
+    if ($i ~ /^Depends:/) depends = substr($i, 9)
+  }
+  print tests "\t" depends
+}' debian/tests/control)
+for stanza in "${stanzas[@]}"; do
+  missing=()
+  for needed in $(cut -f 2 <<<"$stanza" | tr ',' ' '); do
+    case $needed in
+      zelmor | zelmor-dos) ;;
+      *) dpkg-query -W -f='${Status}' "$needed" 2>/dev/null | grep -q "install ok installed" || missing+=("$needed") ;;
+    esac
+  done
+  for name in $(cut -f 1 <<<"$stanza" | tr ',' ' '); do
+    if [ ${#missing[@]} -gt 0 ]; then
+      skip_part "debian/tests/$name: ${missing[*]} is not installed"
+      continue
+    fi
+    mkdir "$scratch/autopkgtest-$name"
+    status=0
+    (cd "$source" && PATH=$root/usr/bin:$PATH ZELMOR_DOS_PROGRAM=$root/usr/share/zelmor/ZELMOR.COM \
+      AUTOPKGTEST_TMP=$scratch/autopkgtest-$name "debian/tests/$name" 2>"$scratch/autopkgtest-$name.err") || status=$?
+    if [ $status -eq 0 ] && [ ! -s "$scratch/autopkgtest-$name.err" ]; then
+      echo "ok: debian/tests/$name passes"
+    else
+      cat "$scratch/autopkgtest-$name.err"
+      fail "debian/tests/$name ended with status $status (its standard error above)"
+    fi
+  done
+done
 
 [ $failures -eq 0 ] && echo "package: every check passed" || echo "package: $failures checks failed"
 [ $failures -eq 0 ] || exit 1

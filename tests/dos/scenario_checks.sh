@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What a DOS scenario must leave in its folder, and the tally of the scenarios: shared by the
 # DOSBox and the FreeDOS runners, which source this file.
 

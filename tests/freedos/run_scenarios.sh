@@ -34,8 +34,8 @@ c_offset=$((partition_start * 512))
 
 little_endian32() {
   local value=$1
-  printf "\\x$(printf %02x $((value & 255)))\\x$(printf %02x $(((value >> 8) & 255)))"
-  printf "\\x$(printf %02x $(((value >> 16) & 255)))\\x$(printf %02x $(((value >> 24) & 255)))"
+  printf '%b' "\\x$(printf %02x $((value & 255)))\\x$(printf %02x $(((value >> 8) & 255)))"
+  printf '%b' "\\x$(printf %02x $(((value >> 16) & 255)))\\x$(printf %02x $(((value >> 24) & 255)))"
 }
 
 # The boot floppy: the kernel's configuration block set for no drive-assignment list and no
@@ -112,7 +112,7 @@ run_one() {
     (cd "$folder/c/$name" && C_DRIVE=$c_drive A_DRIVE=$a_image B_IMAGE=$folder/b.img bash "$scenario/disks" >/dev/null) ||
       echo "$name: disks failed" >>"$folder/problems"
   fi
-  b_option=(-drive if=floppy,index=1 -global isa-fdc.fdtypeB=144)
+  b_option=(-drive "if=floppy,index=1" -global isa-fdc.fdtypeB=144)
   [ -f "$folder/b.img" ] && b_option=(-drive "if=floppy,index=1,format=raw,file=$folder/b.img")
   mkfifo "$folder/qmp.in"
   exec {qmp}<>"$folder/qmp.in"
@@ -126,7 +126,7 @@ run_one() {
   # A run that does not end in time leaves its text screen for the report, then QEMU is ended.
   (
     trap 'kill $sleeper 2>/dev/null; exit 0' TERM
-    sleep $boot_seconds &
+    sleep "$boot_seconds" &
     sleeper=$!
     wait $sleeper
     printf '{"execute":"pmemsave","arguments":{"val":753664,"size":4000,"filename":"%s"}}\n' "$folder/screen.bin" >&"$qmp"

@@ -1,4 +1,5 @@
 #!/bin/busybox sh
+# shellcheck shell=dash
 # The power-cut guest's init: loads the modules, then takes one command a line from the first
 # serial port and answers there in lines that begin with "@@ ". The host saves the guest while it
 # waits for its first command, and restores it for every run, each time with another disk.
@@ -31,7 +32,7 @@ run_job() {
   local fs=$1 options=$2
   shift 2
   mount_disk "$fs" "$options" || return
-  cd /mnt/work
+  cd /mnt/work || return
   echo "@@ START"
   "$@" >/dev/null 2>&1
   echo "@@ STATUS $?"
@@ -43,8 +44,10 @@ run_job() {
 check_job() {
   local fs=$1 file=$2 name
   mount_disk "$fs" defaults || return
-  cd /mnt/work
-  for name in $(ls -A); do
+  cd /mnt/work || return
+  for name in * .*; do
+    case $name in . | ..) continue ;; esac
+    [ -e "$name" ] || continue
     echo "@@ ENTRY $(stat -c '%n %a %s' "$name") $(sha256sum <"$name" | cut -d ' ' -f 1)"
   done
   zelmor "$file" >/dev/null 2>&1

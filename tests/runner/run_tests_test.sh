@@ -11,6 +11,8 @@ cp "$source_dir/scripts/run-tests" "$source_dir/scripts/test-stages/skipping" "$
 mv "$scratch/scripts/skipping" "$scratch/scripts/test-stages/"
 printf '#!/bin/sh\nexit 0\n' >"$scratch/scripts/install-test-tools"
 chmod +x "$scratch/scripts/install-test-tools" "$scratch/scripts/run-tests"
+# The stage's own line, expanded when the stage runs.
+# shellcheck disable=SC2016
 stage() { printf '%s\n' 'source "$(dirname "$0")/skipping"' "$2" >"$scratch/scripts/test-stages/$1.sh"; }
 stage 10-passes 'echo fine'
 stage 20-fails 'exit 3'

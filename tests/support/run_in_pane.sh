@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs one program in a tmux pane for a test, then keeps the pane open until the test has read it.
 # Usage: run_in_pane.sh RESULTS CHANNEL PRELUDE PROGRAM ARGUMENT...
-# PRELUDE is printed first (printf format), standing for what the terminal showed before.
+# PRELUDE is printed first (its backslash escapes expanded), standing for what the terminal showed
+# before.
 # RESULTS gets: pid (the program's), status (its exit status), left (keys still typed ahead).
 results=$1 channel=$2 prelude=$3
 shift 3
 # The interrupt key goes to the whole foreground group: this script lives on to report.
 trap ':' INT
-printf "$prelude"
+printf '%b' "$prelude"
 sh -c 'echo $$ > "$0/pid.part" && mv "$0/pid.part" "$0/pid" && exec "$@"' "$results" "$@"
 echo $? > "$results/status"
 # Whatever keys are still waiting, read without waiting for more.

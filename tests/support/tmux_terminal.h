@@ -30,7 +30,7 @@ public:
 
     static bool available();
 
-    // Starts the program in folder, after the pane has shown prelude (printf format).
+    // Starts the program in folder, after the pane has shown prelude (backslash escapes expanded).
     void start(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
                const std::string& prelude = "");
     void start_zelmor(const std::vector<std::string>& arguments, const std::string& folder,
