@@ -42,6 +42,7 @@ TMPDIR=$(mktemp -d -p "$shm")
 export TMPDIR
 export WINEPREFIX=$scratch/prefix WINEDEBUG=-all
 tmux_socket=zelmor-windows-$$
+# shellcheck disable=SC2317 # run by the trap
 cleanup() {
   tmux -L "$tmux_socket" kill-server 2>/dev/null || true
   wineserver -k 2>/dev/null || true
