@@ -1,10 +1,10 @@
 #include "platform/host/check_word.h"
 #include "platform/host/fix_word.h"
 #include "platform/host/host_signals.h"
-#include "platform/host/information_words.h"
 #include "platform/host/pc/screen_start.h"
 #include "platform/host/process.h"
 #include "platform/program_entry.h"
+#include "platform/words/information_words.h"
 
 int main(int argc, char** argv)
 {

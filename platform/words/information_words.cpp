@@ -1,10 +1,6 @@
-#include "platform/host/information_words.h"
+#include "platform/words/information_words.h"
 
-#include <signal.h>
 #include <string.h>
-#include <unistd.h>
-
-#include "platform/host/write_all.h"
 
 namespace {
 
@@ -69,8 +65,7 @@ int answer(InformationWord word)
 {
     const char* text = word == InformationWord::help ? usage_text : version_text;
     // A text that did not reach its reader whole is a failure the caller must see, as for any tool.
-    signal(SIGPIPE, SIG_IGN);
-    bool written = write_all(STDOUT_FILENO, reinterpret_cast<const uint8_t*>(text), strlen(text));
+    bool written = write_standard_output(reinterpret_cast<const uint8_t*>(text), strlen(text));
     return written ? 0 : 1;
 }
 
