@@ -11,7 +11,7 @@ int main(int argc, char** argv)
     host::open_standard_streams();
     host::InformationWord word = host::information_word(argc, argv);
     if (word != host::InformationWord::none)
-        return host::answer(word);
+        return host::answer(word, host::FixForm::offered);
     if (host::is_check_word(argc, argv))
         host::run_check(argc, argv);
     if (host::is_fix_word(argc, argv))

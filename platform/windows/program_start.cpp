@@ -31,7 +31,7 @@ int run_program(int count, wchar_t** values)
 {
     const host::InformationWord word = information_word_of(count, values);
     if (word != host::InformationWord::none)
-        return host::answer(word);
+        return host::answer(word, host::FixForm::absent);
     if (is_check_word(count, values))
         run_check(count, values);
     catch_break_events();

@@ -152,7 +152,7 @@ mkdir -p "$folder"
 printf 'kept\r\n' >"$folder/normal.txt"
 printf 'one  \r\n%070d\r\n' 0 >"$folder/changes.txt"
 cp "$folder/changes.txt" "$folder/changes.orig"
-for words in "--help" "--version" "--check normal.txt changes.txt absent.txt" "--check -- normal.txt"; do
+for words in "--version" "--check normal.txt changes.txt absent.txt" "--check -- normal.txt"; do
   # shellcheck disable=SC2086
   run_exe "$folder" $words
   # shellcheck disable=SC2086
@@ -162,6 +162,16 @@ for words in "--help" "--version" "--check normal.txt changes.txt absent.txt" "-
   done
 done
 cmp -s "$folder/changes.txt" "$folder/changes.orig" || fail "--check changed a file"
+# --help: Linux's text without what it says of --fix and of standard input, which zelmor.exe lacks.
+run_exe "$folder" --help
+"$linux" --help | awk '
+  /^       zelmor --fix / { next }
+  /^  zelmor --fix / { skipping = 1; next }
+  /^For --fix and --check/ { skipping = 1; next }
+  /^  zelmor --check / || /^After --/ { skipping = 0 }
+  !skipping' >"$out.linux.report"
+cmp -s "$out.report" "$out.linux.report" || fail "zelmor.exe --help: not Linux's text less the fix form"
+grep -q -- "--fix" "$out.report" && fail "zelmor.exe --help offers --fix, which it lacks"
 
 echo "--- a file another program holds open"
 folder=$scratch/held
