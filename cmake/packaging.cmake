@@ -1,10 +1,11 @@
 # What `cmake --install` puts in place, laid out as Debian lays out a package (debian/ makes the
 # packages from these rules): the Linux program, its manual page, copyright file and changelog, its
-# bash completion, and, when a built one is named, the DOS program in share/zelmor/, the folder of
-# the programs for other systems.
+# bash completion, and, when built ones are named, the DOS and Windows programs in share/zelmor/,
+# the folder of the programs for other systems.
 include(GNUInstallDirs)
 
 set(ZELMOR_DOS_PROGRAM "" CACHE FILEPATH "A built ZELMOR.COM to install beside the Linux program (none when empty)")
+set(ZELMOR_WINDOWS_PROGRAM "" CACHE FILEPATH "A built zelmor.exe to install beside ZELMOR.COM (none when empty)")
 
 find_program(ZELMOR_GZIP NAMES gzip REQUIRED)
 
@@ -37,7 +38,10 @@ install(FILES "${PROJECT_SOURCE_DIR}/debian/copyright" "${staging}/changelog.gz"
 # first completed).
 install(FILES "${PROJECT_SOURCE_DIR}/completions/zelmor.bash" DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions"
         RENAME zelmor)
-# Looked for at install time, so the DOS build may come after this one is configured.
+# Looked for at install time, so the DOS and Windows builds may come after this one is configured.
 if(ZELMOR_DOS_PROGRAM)
   install(FILES "${ZELMOR_DOS_PROGRAM}" DESTINATION "${CMAKE_INSTALL_DATADIR}/zelmor" RENAME ZELMOR.COM OPTIONAL)
+endif()
+if(ZELMOR_WINDOWS_PROGRAM)
+  install(FILES "${ZELMOR_WINDOWS_PROGRAM}" DESTINATION "${CMAKE_INSTALL_DATADIR}/zelmor" RENAME zelmor.exe OPTIONAL)
 endif()

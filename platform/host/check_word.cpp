@@ -12,29 +12,7 @@
 #include "platform/host/process.h"
 #include "platform/host/standard_input_copy.h"
 #include "platform/host/terminal/console_log.h"
-
-namespace {
-
-enum class CheckStatus : uint8_t { all_normalised = 0, would_change = 1, not_read = 2 };
-
-CheckStatus worse(CheckStatus one, CheckStatus other)
-{
-    return static_cast<uint8_t>(one) > static_cast<uint8_t>(other) ? one : other;
-}
-
-CheckStatus status_of(CheckVerdict verdict)
-{
-    switch (verdict) {
-    case CheckVerdict::normalised:
-        return CheckStatus::all_normalised;
-    case CheckVerdict::would_change:
-        return CheckStatus::would_change;
-    default:
-        return CheckStatus::not_read;
-    }
-}
-
-}
+#include "platform/words/check_status.h"
 
 namespace host {
 

@@ -1,8 +1,8 @@
 #include <errno.h>
 
 #include "platform/host/errno_map.h"
-#include "platform/host/interrupt_raising.h"
 #include "platform/host/process.h"
+#include "platform/pc_model/interrupt_raising.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include "platform/host/interrupt_raising.h"
 #include "platform/host/process.h"
 #include "platform/host/terminal/job_control.h"
+#include "platform/pc_model/interrupt_raising.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# clang-tidy's checks of .clang-tidy, run by run-clang-tidy over the core, the host platform and the
-# tests built on the host (tests/.clang-tidy adds their headers), with the compile commands of the
-# host build, and then over the core, the DOS platform and the DOS test helpers as the DOS build
-# compiles them (both configured here when they are not). Each file's findings are printed under
-# its name.
+# clang-tidy's checks of .clang-tidy, run by run-clang-tidy over the core, the host platform, the PC
+# model and the tests built on the host (tests/.clang-tidy adds their headers), with the compile
+# commands of the host build, then over the core, the DOS platform and the DOS test helpers as the
+# DOS build compiles them, and over the Windows platform and its test helpers as the Windows build
+# compiles them where mingw-w64 is installed (each configured here when it is not). Each file's
+# findings are printed under its name.
 set -euo pipefail
 source "$(dirname "$0")/skipping"
 tidy=$(command -v clang-tidy-14 || command -v clang-tidy || true)
@@ -44,8 +45,15 @@ tidy_build() {
     echo "clang-tidy found problems in the $name build's files (above; whole log: $log)"
   fi
 }
-tidy_build host build textfile normaliser console platform/host \
+tidy_build host build textfile normaliser console platform/host platform/pc_model platform/words \
   tests/unit tests/end_to_end tests/support tests/injection tests/fuzz tests/differential
 tidy_build dos "$dos_commands" textfile normaliser console platform/dos tests/dos
+if command -v x86_64-w64-mingw32-g++ >/dev/null 2>&1; then
+  cmake --preset windows >/dev/null
+  tidy_build windows build-windows platform/windows tests/windows
+else
+  skip_part "the Windows platform's checks (mingw-w64 is not installed)"
+fi
 [ $failed -eq 0 ] || exit 1
 echo "$checked files clean (the core once with each build)"
+end_stage

@@ -9,6 +9,7 @@
 set -euo pipefail
 source "$(dirname "$0")/require-tools"
 source "$(dirname "$0")/side-by-side"
+source "$(dirname "$0")/native-reference"
 require_tools "the scan variants" cmake ninja cc
 jobs=$(nproc)
 
@@ -22,13 +23,7 @@ variants=(
 )
 has_avx2=$(grep -c -w -m1 avx2 /proc/cpuinfo || true)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs" --target zelmor >/dev/null
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-cc -O2 -o "$scratch/generate_input" bench/generate_input.c
-"$scratch/generate_input" >"$scratch/large.txt"
-[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
+native_reference
 
 # One variant built and its suites run, in build-variants/VARIANT.
 # Run by start_job in the job's own subshell, which sets job_failures (shellcheck sees no call).

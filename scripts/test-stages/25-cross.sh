@@ -10,6 +10,7 @@
 set -euo pipefail
 source "$(dirname "$0")/require-tools"
 source "$(dirname "$0")/side-by-side"
+source "$(dirname "$0")/native-reference"
 require_tools "the cross builds" cmake ninja cc
 [ -f /usr/src/googletest/CMakeLists.txt ] ||
   skip_stage "the cross builds: /usr/src/googletest is not installed (package googletest)"
@@ -29,15 +30,7 @@ machines=(
 random_files=500
 jobs=$(nproc)
 
-# This machine's build, which the others are compared with.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs" --target zelmor >/dev/null
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-cc -O2 -o "$scratch/generate_input" bench/generate_input.c
-"$scratch/generate_input" >"$scratch/large.txt"
-# Thousands of runs each make a file durable: their folders go on a memory file system if any.
-[ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
+native_reference
 
 # A sparse file past 2 GiB, whose long first line --check names, and a file dated after 2038 that
 # a run normalises: a 32-bit off_t or time_t would make either "Could not locate". Called only

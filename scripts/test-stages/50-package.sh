@@ -2,7 +2,7 @@
 # Installing and packaging. The manual page renders without warnings. From the optimised build the
 # README installs, `cmake --install --strip` puts a stripped, hardened program and the compressed
 # page, copyright and changelog in place, with the page's FILES following the prefix, and ZELMOR.COM
-# in share/zelmor/. dpkg-buildpackage -us -uc builds the source package of debian/ in a scratch copy
+# and zelmor.exe in share/zelmor/. dpkg-buildpackage -us -uc builds the source package of debian/ in a scratch copy
 # of the tree (the tree itself stays as it is): zelmor for this architecture, depending on libc6
 # alone and passing hardening-check, and zelmor-dos for all, holding what the installation puts in
 # share/zelmor/; lintian passes the source and the binary packages without an error or a warning.
@@ -77,11 +77,12 @@ expect_file() {
 
 check_manual_page docs/zelmor.1
 
-# The README's build: Release, the DOS program beside the Linux one.
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+# The README's build: Release, the DOS and Windows programs beside the Linux one.
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DZELMOR_WITH_WINDOWS=ON >/dev/null
 cmake --build build-package -j "$(nproc)" >/dev/null
 dos_program=$PWD/build-package/dos/ZELMOR.COM
 expect_file "$dos_program"
+expect_file "$PWD/build-package/windows/zelmor.exe"
 
 # Every source of the program is compiled with the hardening flags, control-flow protection where
 # the compiler has it: the program may still come out unmarked when the C library's start files
@@ -155,10 +156,12 @@ installed=$scratch/installed
 DESTDIR=$installed cmake --install build-package --prefix /usr --strip >/dev/null
 check_program_files "$installed" /usr
 expect_file "$installed/usr/share/zelmor/ZELMOR.COM"
+expect_file "$installed/usr/share/zelmor/zelmor.exe"
 elsewhere=$scratch/elsewhere
 cmake --install build-package --prefix "$elsewhere" --strip >/dev/null
 check_program_files "" "$elsewhere"
 expect_file "$elsewhere/share/zelmor/ZELMOR.COM"
+expect_file "$elsewhere/share/zelmor/zelmor.exe"
 
 # The copyright file is Debian's machine-readable one, its licence the text of LICENSE.
 licence_in() {

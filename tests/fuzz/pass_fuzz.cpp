@@ -21,39 +21,32 @@ struct PassOutcome {
     std::string warnings;
 };
 
+// The file holding content made normal in place as a run makes it, temporary file and rename
+// included: the result is only ever seen under the file's own name.
 PassOutcome normalise(const std::string& content)
 {
     static const std::string input_path = scratch_path("input.txt");
-    static const std::string temporary_path = scratch_path("result.txt");
     write_file(input_path, content);
 
-    static TextFile input;
-    static TextFile temporary;
     static TextFile console;
     PassOutcome outcome;
     DeviceRecord warnings;
-    input.assign(byte_view(input_path));
-    input.open_read();
-    temporary.assign(byte_view(temporary_path));
-    temporary.open_write();
     bind_recorder(console, warnings, DeviceKind::character_device);
     console.open_write();
-    require(pending_io_error == 0, "the files open");
-
-    run_pass(input, temporary, console);
-    input.close();
-    temporary.close();
+    require(pending_io_error == 0, "the console opens");
+    replace_file(byte_view(input_path), console);
     console.close();
-    require(pending_io_error == 0, "the pass and the closes succeed");
-    outcome.result = read_file(temporary_path);
+    require(pending_io_error == 0, "the replacement and the closes succeed");
+    outcome.result = read_file(input_path);
     outcome.warnings = warnings.written();
     return outcome;
 }
 
-// The pass over the file normalise last wrote, its result compared with the file's bytes.
-bool compares_same(std::string& warnings)
+// The pass over a file holding content, its result compared with the file's bytes.
+bool compares_same(const std::string& content, std::string& warnings)
 {
     static const std::string input_path = scratch_path("input.txt");
+    write_file(input_path, content);
     static TextFile input;
     static TextFile comparison;
     static TextFile console;
@@ -143,13 +136,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require_rule_abiding(first.result);
     require_plain_warnings(first.warnings);
     std::string compared_warnings;
-    require(compares_same(compared_warnings) == (first.result == content),
+    require(compares_same(content, compared_warnings) == (first.result == content),
             "the comparison finds the file the same exactly when the result is its bytes");
     require(compared_warnings == first.warnings, "the compared pass gives the pass's warnings");
     const PassOutcome second = normalise(first.result);
     require(second.result == first.result, "normalising the result again gives the same bytes");
     require(second.warnings.empty(), "normalising the result again gives no warning");
     std::string second_warnings;
-    require(compares_same(second_warnings), "the comparison finds the result the same");
+    require(compares_same(first.result, second_warnings), "the comparison finds the result the same");
     return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/host/pc/pc_adapter.h"
+#include "platform/pc_model/pc_adapter.h"
 
 // The characters of one row of the adapter's text screen, without its trailing blanks.
 inline std::string row_text(const host::ShownScreen& screen, int row)

@@ -10,7 +10,7 @@
 
 #include "console/console_device.h"
 #include "console/console_screen.h"
-#include "platform/host/pc/pc_adapter.h"
+#include "platform/pc_model/pc_adapter.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "console/console_device.h"
 #include "console/console_screen.h"
-#include "platform/host/pc/pc_adapter.h"
+#include "platform/pc_model/pc_adapter.h"
 #include "support/short_string_text.h"
 #include "support/shown_screen_text.h"
 

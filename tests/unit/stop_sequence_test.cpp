@@ -13,10 +13,10 @@
 #include "console/interrupt_setup.h"
 #include "normaliser/stop.h"
 #include "platform/host/host_signals.h"
-#include "platform/host/pc/pc_adapter.h"
 #include "platform/host/posix_calls.h"
 #include "platform/host/process.h"
 #include "platform/interrupts.h"
+#include "platform/pc_model/pc_adapter.h"
 #include "support/child_process.h"
 #include "support/shown_screen_text.h"
 

@@ -3,10 +3,10 @@
 // placed where the terminal's is once that is needed; elsewhere an unseen 80 × 25 screen.
 #include "platform/host/pc/screen_start.h"
 
-#include "platform/host/pc/pc_adapter.h"
 #include "platform/host/terminal/terminal.h"
 #include "platform/host/terminal/terminal_display.h"
 #include "platform/pc_layout.h"
+#include "platform/pc_model/pc_adapter.h"
 
 namespace {
 

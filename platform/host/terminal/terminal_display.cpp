@@ -16,11 +16,11 @@
 #include <time.h>
 
 #include "platform/host/files/replacement.h"
-#include "platform/host/pc/pc_adapter.h"
 #include "platform/host/process.h"
 #include "platform/host/terminal/cp437_glyphs.h"
 #include "platform/host/terminal/job_control.h"
 #include "platform/host/terminal/terminal.h"
+#include "platform/pc_model/pc_adapter.h"
 
 namespace {
 

@@ -4,10 +4,9 @@
 
 #include <string.h>
 
-#include "platform/host/host_signals.h"
-#include "platform/host/pc/pc_adapter.h"
-#include "platform/host/terminal/terminal.h"
 #include "platform/pc_layout.h"
+#include "platform/pc_model/pc_adapter.h"
+#include "target/model_calls.h"
 
 namespace {
 

@@ -4,12 +4,11 @@
 // - The whole screen's turn, with the blanked cells ahead of it.
 // - The cursor it stores and its placing, the CRT controller's port.
 // - The watcher, the screen on show and the start.
-#include "platform/host/pc/pc_adapter.h"
+#include "platform/pc_model/pc_adapter.h"
 
 #include <string.h>
 
 #include "platform/bios.h"
-#include "platform/host/host_signals.h"
 #include "platform/pc_layout.h"
 
 namespace host {

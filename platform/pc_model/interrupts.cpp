@@ -1,10 +1,9 @@
 // The interrupt vectors on the host: a table of entries, the system's own ones at start.
 #include "platform/interrupts.h"
 
-#include "platform/host/host_signals.h"
-#include "platform/host/interrupt_raising.h"
-#include "platform/host/process.h"
 #include "platform/interrupt_handlers.h"
+#include "platform/pc_model/interrupt_raising.h"
+#include "target/model_calls.h"
 
 namespace {
 
