@@ -29,7 +29,7 @@ void* work_on_requests(void* argument)
 
 namespace host {
 
-void ask(DescriptorRequests& requests, int fd, off_t extent)
+bool ask(DescriptorRequests& requests, int fd, off_t extent)
 {
     pthread_mutex_lock(&requests.lock);
     if (!requests.helper_started)
@@ -39,7 +39,9 @@ void ask(DescriptorRequests& requests, int fd, off_t extent)
         requests.requested_extent = extent;
         pthread_cond_broadcast(&requests.changed);
     }
+    const bool asked = requests.helper_started;
     pthread_mutex_unlock(&requests.lock);
+    return asked;
 }
 
 int wait_for(DescriptorRequests& requests, int fd)
@@ -51,6 +53,14 @@ int wait_for(DescriptorRequests& requests, int fd)
     requests.failure = 0;
     pthread_mutex_unlock(&requests.lock);
     return failure;
+}
+
+bool is_working_on(DescriptorRequests& requests, int fd)
+{
+    pthread_mutex_lock(&requests.lock);
+    const bool working = requests.requested_fd == fd || requests.working_fd == fd;
+    pthread_mutex_unlock(&requests.lock);
+    return working;
 }
 
 }

@@ -24,11 +24,15 @@ struct DescriptorRequests {
     int failure = 0;                 // errno of a failed request, until taken
 };
 
-// Asks for the work on fd up to extent and returns at once; without a helper nothing is done.
-void ask(DescriptorRequests& requests, int fd, off_t extent);
+// Asks for the work on fd up to extent and returns at once; without a helper nothing is done
+// (false).
+bool ask(DescriptorRequests& requests, int fd, off_t extent);
 
 // Waits until every request asked for fd has been worked: to be called before fd is closed.
 // Returns the errno of a request that failed since the last wait (then taken), else 0.
 int wait_for(DescriptorRequests& requests, int fd);
+
+// True while a request asked for fd has not been worked yet.
+bool is_working_on(DescriptorRequests& requests, int fd);
 
 }

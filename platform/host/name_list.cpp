@@ -32,6 +32,7 @@ size_t list_length;
 // status still tells.
 void write_list()
 {
+    host::settle_console_log();
     const uint8_t* bytes = list_buffer;
     size_t left = list_length;
     list_length = 0;

@@ -10,6 +10,7 @@
 
 #include "platform/host/host_signals.h"
 #include "platform/host/posix_calls.h"
+#include "platform/host/terminal/console_log.h"
 #include "platform/host/write_all.h"
 
 namespace {
@@ -87,6 +88,7 @@ bool put_standard_input_copy_out(CopyEnd ended)
     const int fd = retried(posix.open, copy_path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, mode_t{0});
     if (fd < 0)
         return false;
+    settle_console_log();
     const bool copied = copy_bytes(fd, STDOUT_FILENO);
     posix.close(fd);
     return copied;

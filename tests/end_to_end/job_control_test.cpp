@@ -2,8 +2,11 @@
 // or the background, or quit, the run leaves the terminal as the shell had it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -121,6 +124,39 @@ TEST_F(JobControl, StopThenBackgroundRunsToTheEnd)
         EXPECT_EQ(row.find("tty output"), std::string::npos) << row;
     expect_settings_as_before("after.txt");
     expect_long_line_wraps(terminal);
+}
+
+// Where no screen is shown (TERM is dumb), a run stopped amid its lines holds no lock on the
+// terminal while it is stopped; continued, it shows each warning once and in its order.
+TEST_F(JobControl, StopAmidLinesLeavesTheTerminalFree)
+{
+    terminal.type("TERM=dumb " + std::string(ZELMOR_INJECTION_BINARY) + " " + slowed_reads + " report.txt jobs.txt");
+    terminal.press("Enter");
+    ASSERT_TRUE(terminal.wait_for_text("too long")) << "the run showed no warning";
+    terminal.press("C-z");
+    EXPECT_EQ(terminal.wait_for_prompt(), stopped_status);
+    const int another_run = open(terminal.pane_terminal().c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(another_run, 0);
+    EXPECT_EQ(flock(another_run, LOCK_EX | LOCK_NB), 0) << "the stopped run holds the terminal";
+    close(another_run);
+    EXPECT_EQ(terminal.run_line("fg"), 0);
+    EXPECT_EQ(read_file(folder / "jobs.txt"), job_result());
+
+    std::vector<std::string> rows = terminal.history();
+    for (const std::string& row : terminal.screen())
+        rows.push_back(row);
+    long last_shown = 0;
+    for (const std::string& row : rows) {
+        if (row.rfind("Line ", 0) != 0)
+            continue;  // the shell's prompt, its news of the job, the command lines
+        const long number = std::stol(row.substr(5));
+        EXPECT_EQ(row, too_long_warning(number));
+        if (last_shown != 0)
+            EXPECT_EQ(number, last_shown + 2) << "a warning lost or shown twice before " << row;
+        last_shown = number;
+    }
+    EXPECT_EQ(last_shown, 2 * line_pairs - 1);
+    expect_settings_as_before("after.txt");
 }
 
 // The quit key ends the run as the quit signal does, with the terminal given back first.

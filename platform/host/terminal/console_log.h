@@ -11,6 +11,11 @@ void write_console_log();
 // not yet due: before the stop report and at the end.
 void finish_console_log();
 
+// Waits until the lines being written while the run went on are written, and gives the terminal
+// up: before standard output is written (it may show on the same terminal), and before the run
+// stops or ends at a job control signal.
+void settle_console_log();
+
 // Before each character of the stop report: where standard output is a terminal too and the run
 // shows no screen, the terminal's lock is waited for and kept to the end, so the report never
 // lands amid another run's screen. No message line follows a report.

@@ -4,12 +4,15 @@
 // several runs never gets a line torn apart and still sees the messages in their order. A terminal
 // that shows no screen of this run gets the lines in the same batches, each while no other run
 // holds it, and they wait meanwhile: at the end, or when the lines held back fill their batch,
-// the run waits its turn.
+// the run waits its turn. The tty driver's work on the lines runs in the write that hands them
+// over, so a terminal's batch is written by a helper while the run goes on, the terminal held for
+// this run until it is done; the next batch fills meanwhile.
 #include "platform/console_transcript.h"
 
 #include <string.h>
 #include <unistd.h>
 
+#include "platform/host/descriptor_requests.h"
 #include "platform/host/host_signals.h"
 #include "platform/host/terminal/console_log.h"
 #include "platform/host/terminal/cp437_glyphs.h"
@@ -19,13 +22,29 @@
 
 namespace {
 
-// A pipe takes a write of this size whole, never mixed with another writer's.
+// A pipe takes a write of this size whole, never mixed with another writer's. A terminal is
+// written under its lock instead, and fewer, larger batches hand over less often.
 constexpr uint16_t batch_size = 4096;
+constexpr uint16_t terminal_batch_size = 32768;
 constexpr uint16_t line_limit = 1024;
 static_assert(line_limit * host::longest_glyph + 1 <= batch_size, "a whole line fits one write");
 
-uint8_t batch[batch_size];
+uint8_t batches[2][terminal_batch_size];
+uint8_t* batch = batches[0];
 uint16_t batch_length;
+
+// The batch in the helper's hands, and the process whose helper it is: a forked process has none.
+const uint8_t* handed_batch;
+bool batch_handed;
+pid_t writing_process;
+
+int write_handed_batch(int fd, off_t length)
+{
+    host::write_all(fd, handed_batch, static_cast<size_t>(length));  // as a log, the terminal may lose them
+    return 0;
+}
+
+host::DescriptorRequests terminal_writes{write_handed_batch};
 
 uint8_t pending_line[line_limit];
 uint16_t pending_length;
@@ -36,12 +55,47 @@ bool to_terminal()
     return is_terminal;
 }
 
-enum class BatchWait : uint8_t { if_free, until_free };
+// if_free: the lines go to the helper unless another run holds the terminal; until_free: to the
+// helper, once the terminal is free; until_written: written before the call returns.
+enum class BatchWait : uint8_t { if_free, until_free, until_written };
+
+// Once the batch in the helper's hands is written, the terminal is given up; if_free only checks.
+bool settle_handed_batch(BatchWait wait)
+{
+    if (!batch_handed)
+        return true;
+    if (writing_process != getpid()) {
+        batch_handed = false;  // a forked process's copy: the batch is its parent's to write
+        return true;
+    }
+    if (wait == BatchWait::if_free && host::is_working_on(terminal_writes, STDERR_FILENO))
+        return false;
+    host::wait_for(terminal_writes, STDERR_FILENO);
+    batch_handed = false;
+    host::release_terminal_for_lines();
+    return true;
+}
+
+bool hand_batch_over()
+{
+    if (writing_process != 0 && writing_process != getpid())
+        return false;
+    handed_batch = batch;
+    if (!host::ask(terminal_writes, STDERR_FILENO, batch_length))
+        return false;
+    writing_process = getpid();
+    batch_handed = true;
+    batch = batch == batches[0] ? batches[1] : batches[0];
+    batch_length = 0;
+    return true;
+}
 
 // The lines held back go out in one write; to a terminal only while this run holds it, which it
 // waits for or not.
 void write_batch(BatchWait wait)
 {
+    if (to_terminal() && !settle_handed_batch(wait))
+        return;
     if (batch_length == 0)
         return;
     if (to_terminal()) {
@@ -50,6 +104,8 @@ void write_batch(BatchWait wait)
         // Held by another run, the lines wait; a wait that a break or a termination request ended
         // (the run is ending) writes them all the same.
         if (!taken && wait == BatchWait::if_free)
+            return;
+        if (taken && wait != BatchWait::until_written && hand_batch_over())
             return;
     }
     host::write_all(STDERR_FILENO, batch, batch_length);  // a log that cannot take them loses the lines
@@ -60,7 +116,9 @@ void write_batch(BatchWait wait)
 // Room for size bytes at the end of the batch, which is written out first if they would not fit.
 uint8_t* room_in_batch(uint16_t size)
 {
-    if (batch_length + size > batch_size)
+    // A pipe's limit first, so that a line costs no look at the kind of stream.
+    const uint32_t length = uint32_t{batch_length} + size;
+    if (length > batch_size && (length > terminal_batch_size || !to_terminal()))
         write_batch(BatchWait::until_free);
     uint8_t* room = batch + batch_length;
     batch_length = static_cast<uint16_t>(batch_length + size);
@@ -152,8 +210,13 @@ void write_console_log()
 
 void finish_console_log()
 {
-    write_batch(BatchWait::until_free);
+    write_batch(BatchWait::until_written);
     draw_owed_screen(OwedFrame::now);
+}
+
+void settle_console_log()
+{
+    settle_handed_batch(BatchWait::until_free);
 }
 
 void hold_terminal_for_report()

@@ -5,6 +5,7 @@
 
 #include "platform/host/host_signals.h"
 #include "platform/host/process.h"
+#include "platform/host/terminal/console_log.h"
 #include "platform/host/terminal/terminal_display.h"
 
 namespace {
@@ -52,6 +53,8 @@ void at_job_control_point()
 {
     // Each is noted until the terminal is given back: a write that the terminal does not take
     // ends early meanwhile, and the stop or the quit is never held up by it.
+    if (quit_requested != 0 || stop_requested != 0)
+        settle_console_log();
     if (quit_requested != 0) {
         give_screen_back(ScreenPause::quit);
         take_default_action(SIGQUIT);
