@@ -219,6 +219,31 @@ ShownScreen shown_screen()
     return ShownScreen{screen_memory(), columns(), adapter.rows, cursor};
 }
 
+AdapterStart start_for_display(uint16_t columns, uint16_t rows, uint8_t attribute)
+{
+    constexpr uint8_t unseen_columns = 80;
+    constexpr uint8_t unseen_rows = 25;
+    constexpr uint16_t most_cells_a_line = 255;  // the BIOS data holds sizes in a byte
+    if (columns == 0 || rows == 0) {
+        columns = unseen_columns;
+        rows = unseen_rows;
+    }
+    if (columns > most_cells_a_line)
+        columns = most_cells_a_line;
+    const auto fitting_rows = static_cast<uint16_t>(video_memory_size / (2 * columns));
+    if (rows > most_cells_a_line)
+        rows = most_cells_a_line;
+    if (rows > fitting_rows)
+        rows = fitting_rows;
+    return AdapterStart{.mode = pc::colour_text_80x25,
+                        .columns = static_cast<uint8_t>(columns),
+                        .rows = static_cast<uint8_t>(rows),
+                        .has_ega_bios = true,
+                        .attribute = attribute,
+                        .cursor_row = 0,
+                        .cursor_column = 0};
+}
+
 void start_adapter(const AdapterStart& start)
 {
     if (started)

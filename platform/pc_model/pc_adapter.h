@@ -57,6 +57,11 @@ struct AdapterStart {
 // Puts the model in a given state: any mode, size, attribute and cursor.
 void start_adapter(const AdapterStart& start);
 
+// The start of a colour text screen for a display of columns × rows (0 × 0: there is none, and
+// the screen is an unseen 80 × 25): as much of the display as a PC's video memory holds, from its
+// top-left corner, every cell of attribute, the cursor at the top left.
+AdapterStart start_for_display(uint16_t columns, uint16_t rows, uint8_t attribute);
+
 // Leaves the cursor where it is until the program first asks where it is; then the watcher says
 // where it goes (a display finds out where the terminal's cursor is only when it must).
 void leave_cursor_unplaced();

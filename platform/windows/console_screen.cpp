@@ -13,10 +13,7 @@
 
 namespace {
 
-constexpr uint8_t unseen_columns = 80;
-constexpr uint8_t unseen_rows = 25;
 constexpr uint16_t most_columns = 255;
-constexpr uint16_t most_rows = 255;
 constexpr uint8_t unseen_attribute = 0x07;
 constexpr uint8_t unknown_glyph = '?';
 
@@ -111,11 +108,6 @@ void ring_bell()
 
 const host::AdapterWatcher console_watcher = {draw, nullptr, nullptr, ring_bell, nullptr};
 
-uint16_t smaller(uint16_t a, uint16_t b)
-{
-    return a < b ? a : b;
-}
-
 }
 
 namespace win {
@@ -126,15 +118,15 @@ void start_screen()
     console = GetStdHandle(STD_ERROR_HANDLE);
     CONSOLE_SCREEN_BUFFER_INFO information;
     if (!GetConsoleScreenBufferInfo(console, &information)) {
-        host::start_adapter(
-            host::AdapterStart{pc::colour_text_80x25, unseen_columns, unseen_rows, true, unseen_attribute, 0, 0});
+        host::start_adapter(host::start_for_display(0, 0, unseen_attribute));
         return;
     }
-    const uint16_t columns =
-        smaller(static_cast<uint16_t>(information.srWindow.Right - information.srWindow.Left + 1), most_columns);
-    const uint16_t rows =
-        smaller(smaller(static_cast<uint16_t>(information.srWindow.Bottom - information.srWindow.Top + 1), most_rows),
-                static_cast<uint16_t>(host::video_memory_size / (2 * columns)));
+    host::AdapterStart start =
+        host::start_for_display(static_cast<uint16_t>(information.srWindow.Right - information.srWindow.Left + 1),
+                                static_cast<uint16_t>(information.srWindow.Bottom - information.srWindow.Top + 1),
+                                static_cast<uint8_t>(information.wAttributes));
+    const uint8_t columns = start.columns;
+    const uint8_t rows = start.rows;
     window = SMALL_RECT{information.srWindow.Left,
                         information.srWindow.Top,
                         static_cast<SHORT>(information.srWindow.Left + columns - 1),
@@ -143,14 +135,10 @@ void start_screen()
     int cursor_column = information.dwCursorPosition.X - window.Left;
     cursor_row = cursor_row < 0 ? 0 : cursor_row >= rows ? rows - 1 : cursor_row;
     cursor_column = cursor_column < 0 ? 0 : cursor_column >= columns ? columns - 1 : cursor_column;
-    host::start_adapter(host::AdapterStart{pc::colour_text_80x25,
-                                           static_cast<uint8_t>(columns),
-                                           static_cast<uint8_t>(rows),
-                                           true,
-                                           static_cast<uint8_t>(information.wAttributes),
-                                           static_cast<uint8_t>(cursor_row),
-                                           static_cast<uint8_t>(cursor_column)});
-    read_window(static_cast<uint8_t>(columns), static_cast<uint8_t>(rows));
+    start.cursor_row = static_cast<uint8_t>(cursor_row);
+    start.cursor_column = static_cast<uint8_t>(cursor_column);
+    host::start_adapter(start);
+    read_window(columns, rows);
     shown = true;
     host::watch_adapter(&console_watcher);
 }
