@@ -31,7 +31,8 @@ void warn_too_long(platform::LineNumber line_number, TextFile& console)
 
 }
 
-void apply_line_rules(ByteView line, platform::LineNumber line_number, TextFile& temporary, TextFile& console)
+void apply_line_rules(ByteView line, platform::LineNumber line_number, TextFile& temporary, LinePut& put,
+                      TextFile& console)
 {
     // Most lines are plain: the other rules are laid out of their way.
     if (__builtin_expect(line.length > 0 && line.data[0] == '!', 0))
@@ -43,11 +44,17 @@ void apply_line_rules(ByteView line, platform::LineNumber line_number, TextFile&
         check_io(CheckedStep::long_line_warning);
         return;
     }
+    // Only a section marker and a line written apart use the file itself.
     if (__builtin_expect(line.length > 0 && line.data[0] == '[', 0)) {
+        temporary.end_put(put);
         rewrite_section_marker(line, temporary);
-        return;
-    }
-    // Every failure before this line stopped the pass: none is pending.
-    if (!temporary.write_line_at_hand(line))
+    } else {
+        if (__builtin_expect(temporary.put_line(put, line), 1))
+            return;
+        // Every failure before this line stopped the pass: none is pending.
+        temporary.end_put(put);
+        temporary.write_line_apart(line);
         check_io(CheckedStep::plain_line);
+    }
+    put = temporary.begin_put();
 }

@@ -53,6 +53,7 @@ CheckedStep pass_lines(TextFile& input, TextFile& temporary, TextFile& console)
 {
     platform::LineNumber number = 0;
     LineScan scan = input.begin_scan();
+    LinePut put = temporary.begin_put();
     for (;;) {
         // The common line lies whole at hand: the end test and the reading, which could not fail,
         // are taken in one step.
@@ -60,14 +61,16 @@ CheckedStep pass_lines(TextFile& input, TextFile& temporary, TextFile& console)
         if (!scan.take(text, ShortString::capacity)) {
             input.end_scan(scan);
             const LineApart taken = take_line_apart(input);
-            if (taken.failed != CheckedStep::none || taken.ended)
+            if (taken.failed != CheckedStep::none || taken.ended) {
+                temporary.end_put(put);
                 return taken.failed;
+            }
             text = taken.text;
             scan = input.begin_scan();
         }
         ++number;
         // The view ends at the next reading, before which the rules are done with it.
-        apply_line_rules(text, number, temporary, console);
+        apply_line_rules(text, number, temporary, put, console);
     }
 }
 

@@ -134,9 +134,9 @@ inline void put_bytes(TextFile& file, const uint8_t* bytes, uint16_t count)
 [[gnu::noinline]] void put_line_across(TextFile& file, ByteView text)
 {
     // A console line mostly fits the buffer whole with its line end, which cannot fill it: one move.
-    const auto end = static_cast<uint32_t>(file.buffer_pos + text.length + sizeof line_end);
-    if (end < file.buffer_size) {
-        file.put_whole_line(text, end);
+    LinePut put{file.buffer_in_use, file.buffer_pos, file.buffer_size};
+    if (file.put_line(put, text)) {
+        file.end_put(put);
     } else {
         put_bytes(file, text.data, text.length);
         // A write-out that failed within the text leaves the line without its end, as it would
@@ -273,11 +273,39 @@ void TextFile::write_number(int32_t value, int16_t width)
     put_number(*this, value, width);
 }
 
+void TextFile::write_line(ByteView text)
+{
+    if (pending_io_error != 0)
+        return;
+    LinePut put = begin_put();
+    if (put_line(put, text))
+        end_put(put);
+    else
+        write_line_apart(text);
+}
+
 void TextFile::write_line_apart(ByteView text)
 {
     if (!ready_for(*this, TextFileState::output, file_not_open_for_output))
         return;
     put_line_across(*this, text);
+}
+
+bool TextFile::put_line(LinePut& put, ByteView text)
+{
+    const uint32_t before = put.pos;
+    const uint32_t end = before + text.length + line_end_size;
+    if (end >= put.limit)
+        return false;
+    uint8_t* room = put.room + before;
+    byte_runs::copy(room, text.data, text.length);
+    // A copy of two known bytes: the line end in one store.
+    __builtin_memcpy(room + text.length, line_end, sizeof line_end);
+    put.pos = end;
+    // The count changes only when the line ends in a later block than it began.
+    if ((before ^ end) >= text_buffer_size)
+        hand_over_blocks_before(end);
+    return true;
 }
 
 void TextFile::use_room(uint8_t* start, uint16_t size, uint32_t* taken)

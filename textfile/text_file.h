@@ -7,6 +7,7 @@
 #include "textfile/byte_runs.h"
 #include "textfile/control_characters.h"
 #include "textfile/io_error.h"
+#include "textfile/line_put.h"
 #include "textfile/line_scan.h"
 #include "textfile/short_string.h"
 
@@ -81,46 +82,24 @@ struct TextFile {
     void end_line();
     // write_text with width 0, then end_line: a whole line in one move where it fits the room.
     // Nothing is written while a failure is pending.
-    void write_line(ByteView text)
-    {
-        if (pending_io_error == 0)
-            write_line_at_hand(text);
-    }
-    // The same with no failure pending, as in a pass that stops at every failure. True when the
-    // line fitted the buffer with its line end and was put here with no call, which cannot fail:
-    // only a line written apart needs its failure tested.
-    bool write_line_at_hand(ByteView text)
-    {
-        const auto end = static_cast<uint32_t>(buffer_pos + text.length + line_end_size);
-        if (end >= line_limit) {
-            write_line_apart(text);
-            return false;
-        }
-        put_whole_line(text, end);
-        return true;
-    }
-    // write_line for every other line: across the buffer's end, to a device, or refused.
+    void write_line(ByteView text);
+    // write_line, with no failure pending, for a line that put_line did not take: across the
+    // buffer's end, to a device, or refused.
     void write_line_apart(ByteView text);
-    // The text and CR LF in one move from buffer_pos on, where room for them lies before end.
-    void put_whole_line(ByteView text, uint32_t end)
-    {
-        const uint16_t before = buffer_pos;
-        uint8_t* room = buffer_in_use + before;
-        byte_runs::copy(room, text.data, text.length);
-        // The line end in one store of its two bytes, in the order they lie in memory.
-        constexpr uint16_t line_end = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ ? carriage_return | line_feed << 8
-                                                                                : carriage_return << 8 | line_feed;
-        __builtin_memcpy(room + text.length, &line_end, sizeof line_end);
-        buffer_pos = static_cast<uint16_t>(end);
-        // The count changes only when the line ends in a later block than it began.
-        if ((before ^ buffer_pos) >= text_buffer_size)
-            hand_over_whole_blocks();
-    }
+
+    // The write position for a loop that puts whole lines, and its return to the file.
+    LinePut begin_put() const { return LinePut{buffer_in_use, buffer_pos, line_limit}; }
+    void end_put(const LinePut& put) { buffer_pos = static_cast<uint16_t>(put.pos); }
+    // The text and CR LF in one move at put's position, when they end before its limit: true, and
+    // nothing that could fail. False, with nothing put, when they do not; a pass that stops at
+    // every failure then writes the line apart and tests that alone.
+    bool put_line(LinePut& put, ByteView text);
     // The whole blocks put so far, counted for the platform; nothing where no room is lent, since
     // the file's own buffer is written out as soon as it holds a block.
-    void hand_over_whole_blocks()
+    void hand_over_whole_blocks() { hand_over_blocks_before(buffer_pos); }
+    void hand_over_blocks_before(uint32_t written)
     {
-        *room_taken = room_base + (buffer_pos & ~static_cast<uint32_t>(text_buffer_size - 1));
+        *room_taken = room_base + (written & ~static_cast<uint32_t>(text_buffer_size - 1));
     }
     // Writes go to room from start on, size bytes of it rounded down to whole blocks, that a
     // platform lent with its count of the bytes taken; or, with start null, to the own buffer.

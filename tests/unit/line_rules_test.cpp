@@ -85,7 +85,9 @@ TEST_F(PassFiles, LineRulesWriteAtMostOneLine)
     for (const RuleRow& row : rule_rows) {
         open_pass_files();
         ShortString line = short_string(row.line);
-        apply_line_rules(line.view(), row.line_number, temporary, console);
+        LinePut put = temporary.begin_put();
+        apply_line_rules(line.view(), row.line_number, temporary, put, console);
+        temporary.end_put(put);
         std::string result = "unset";
         std::string shown = "unset";
         finish(result, shown);
